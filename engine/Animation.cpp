@@ -1,0 +1,29 @@
+#include "Animation.h"
+
+#include "LogManager.h"
+#include "Sprite.h"
+
+namespace tb {
+
+int Animation::draw(Vector position) {
+    if (!sprite) {
+        LogManager::getInstance().writeLog(5,
+                                           "Animaiton Error: Attempted to animate a NULL sprite\n");
+        return -1;
+    }
+    const int current = index;
+    const int frameCount = sprite->getFrameCount();
+    if (current >= 0 && current < frameCount)
+        sprite->getFrame(current).draw(position, sprite->getColor(), sprite->getTransparency());
+    if (slowdownCount == -1)
+        return 0;
+    int count = slowdownCount + 1;
+    if (count >= sprite->getSlowdown()) {
+        index = current + 1 < frameCount ? current + 1 : 0;
+        count = 0;
+    }
+    slowdownCount = count;
+    return 0;
+}
+
+} // namespace tb

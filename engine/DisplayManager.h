@@ -1,0 +1,71 @@
+// Owns the game's window and draws characters, one per cell of a 120 by 36 grid, in eight colours.
+// The single instance owns the window and the font; the game loop shows each frame with
+// swapBuffers.
+#pragma once
+
+#include "Manager.h"
+#include "Vector.h"
+
+#include <SFML/Graphics.hpp>
+
+#include <string>
+
+namespace tb {
+
+enum class Color : int {
+    Undefined = -1,
+    Black = 0,
+    Red,
+    Green,
+    Yellow,
+    Blue,
+    Magenta,
+    Cyan,
+    White,
+};
+
+inline const std::string defaultWindowTitle = "Thrimble";
+inline const std::string defaultFontFile = "Fonts/tb-AnonymousPro.ttf";
+inline const sf::Color defaultBackgroundColor = sf::Color::Black;
+
+// The SFML colour that an engine colour is drawn in; codes outside 0 to 7 draw white.
+sf::Color toSfmlColor(Color color);
+
+class DisplayManager : public Manager {
+public:
+    static DisplayManager& getInstance();
+    ~DisplayManager() override;
+
+    // Opens the window and loads the font; -1 when no window could be made.
+    int startUp() override;
+    void shutDown() override;
+
+    // Draws one character in the cell at a world position; -1 without a window.
+    int drawCharacter(Vector worldPosition, char character, Color color);
+
+    // Draws a string on one row, centred on the position's column; -1 without a window.
+    int drawString(Vector worldPosition, std::string text, Color color);
+
+    // Shows what was drawn since the last swap, then clears to the background colour.
+    void swapBuffers();
+
+    int getCellsAcross() const { return cellsAcross; }
+    int getCellsDown() const { return cellsDown; }
+    int getPixelsAcross() const { return pixelsAcross; }
+    int getPixelsDown() const { return pixelsDown; }
+    sf::RenderWindow* getWindow() const { return window; }
+    const sf::Font& getFont() const { return font; }
+
+private:
+    DisplayManager();
+
+    sf::Font font;
+    sf::RenderWindow* window = nullptr;
+    int pixelsAcross = 1536;
+    int pixelsDown = 1152;
+    int cellsAcross = 120;
+    int cellsDown = 36;
+    sf::Color backgroundColor = defaultBackgroundColor;
+};
+
+} // namespace tb

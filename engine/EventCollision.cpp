@@ -1,0 +1,9 @@
+#include "EventCollision.h"
+
+namespace tb {
+
+EventCollision::EventCollision() {
+    setType(collisionEventType);
+}
+
+} // namespace tb

@@ -1,0 +1,9 @@
+#include "EventDeath.h"
+
+namespace tb {
+
+EventDeath::EventDeath() {
+    setType(deathEventType);
+}
+
+} // namespace tb

@@ -1,0 +1,9 @@
+#include "EventKeyboard.h"
+
+namespace tb {
+
+EventKeyboard::EventKeyboard() {
+    setType(keyboardEventType);
+}
+
+} // namespace tb

@@ -1,0 +1,9 @@
+#include "EventOut.h"
+
+namespace tb {
+
+EventOut::EventOut() {
+    setType(outEventType);
+}
+
+} // namespace tb

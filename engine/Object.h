@@ -1,0 +1,83 @@
+// The base of everything in the world: id, type, position, velocity, altitude, solidity, box,
+// animation. Objects live on the heap; each enters the world's list when made, and the world
+// manager owns it.
+#pragma once
+
+#include "Animation.h"
+#include "Box.h"
+#include "Event.h"
+#include "Vector.h"
+
+#include <string>
+
+namespace tb {
+
+constexpr int maxAltitude = 4;
+
+enum class Solidity : int {
+    Blocking = 0,
+    Passable = 1,
+    Untouchable = 2,
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // Kept empty so that the handler and draw hold their customary places.
+    virtual void reserved() {}
+
+    // Reacts to an event; the base ignores every event and returns 0.
+    virtual int eventHandler(const Event* event);
+
+    // Draws the current frame of the object's sprite and steps its animation.
+    virtual int draw();
+
+    int getId() const { return id; }
+    std::string getType() const { return type; }
+    void setType(std::string newType);
+
+    Vector getPosition() const { return position; }
+    // Places the object directly: no collision test, no event.
+    void setPosition(Vector newPosition) { position = newPosition; }
+
+    // Stores the velocity as a speed and a unit direction.
+    void setVelocity(Vector velocity);
+    Vector getVelocity() const { return direction * speed; }
+    float getSpeed() const { return speed; }
+    Vector getDirection() const { return direction; }
+
+    int getAltitude() const { return altitude; }
+    // Accepts 0 to maxAltitude; anything else is refused with a log line and returns -1.
+    int setAltitude(int newAltitude);
+
+    Solidity getSolidity() const { return solidity; }
+    void setSolidity(Solidity newSolidity) { solidity = newSolidity; }
+
+    // Binds the sprite with that label and centres the box on the position; -1 if none has it.
+    int setSprite(std::string label);
+
+    Box getBox() const { return box; }
+    // Sizes the box directly, for objects that show no sprite.
+    void setBox(Box newBox) { box = newBox; }
+    const Box& getBoxRef() const { return box; }
+    Animation& getAnimation() { return animation; }
+    const Animation& getAnimation() const { return animation; }
+
+private:
+    int id;
+    std::string type;
+    Vector position;
+    int altitude = 2;
+    Vector direction;
+    float speed = 0.0f;
+    Solidity solidity = Solidity::Blocking;
+    Animation animation;
+    Box box;
+};
+
+} // namespace tb

@@ -1,0 +1,37 @@
+// A fixed-capacity list of up to 2000 object pointers in insertion order, copied whole.
+// It owns nothing: the world manager owns the objects it lists.
+#pragma once
+
+namespace tb {
+
+class Object;
+
+constexpr int maxObjects = 2000;
+
+class ObjectList {
+public:
+    ObjectList() = default;
+    // Copies carry only the entries in use, which is all a copy can be read by.
+    ObjectList(const ObjectList& other);
+    ObjectList& operator=(const ObjectList& other);
+
+    // Appends the object unless the list is full; returns 0, or -1 when full.
+    int insert(Object* object);
+
+    // Takes the object out, keeping the others in order; -1 only on an empty list.
+    int remove(Object* object);
+
+    void clear() { count = 0; }
+    int getCount() const { return count; }
+    bool isEmpty() const { return count == 0; }
+    bool isFull() const { return count >= maxObjects; }
+    bool contains(const Object* object) const;
+
+    Object* operator[](int index) const { return items[index]; }
+
+private:
+    int count = 0;
+    Object* items[maxObjects];
+};
+
+} // namespace tb

@@ -1,0 +1,53 @@
+// The engine's one door to the operating system's clocks and sleep.
+// Everything else reads time and sleeps through here, so tests can hand in chosen readings.
+#pragma once
+
+#include <functional>
+
+namespace tb {
+
+// A reading of the wall clock in Coordinated Universal Time.
+struct WallTime {
+    int day = 1; // day of the month, 1 to 31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
+
+// A reading of the local time of day, as the log stamps its entries.
+struct LocalTime {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+class Platform {
+public:
+    // The UTC wall clock with its day of the month, down to the millisecond.
+    static WallTime wallClock();
+
+    // The local time of day.
+    static LocalTime localClock();
+
+    // Sleeps for a whole number of milliseconds; zero or less returns at once.
+    static void sleepMilliseconds(int milliseconds);
+
+    // Asks for, and gives back, a timer resolution of the given milliseconds.
+    // Linux timers are already that fine, so only the balance of requests is kept.
+    static void requestTimerResolution(int milliseconds);
+    static void releaseTimerResolution(int milliseconds);
+    static int timerResolutionRequests();
+
+    // Asks the game loop to end after the pass in progress (from a signal handler).
+    static void installStopSignals();
+    static bool stopRequested();
+    static void clearStopRequest();
+
+    // Test hooks: replace a source; an empty function restores the system's.
+    static void setWallClockSource(std::function<WallTime()> source);
+    static void setLocalClockSource(std::function<LocalTime()> source);
+    static void setSleeper(std::function<void(int)> sleeper);
+};
+
+} // namespace tb

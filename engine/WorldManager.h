@@ -1,0 +1,61 @@
+// Holds every object in the world: passes events to all, moves them, reports collisions and
+// leaving the world, deletes marked objects at the end of a pass and draws in altitude order.
+// The single instance owns every object in its list.
+#pragma once
+
+#include "Box.h"
+#include "Event.h"
+#include "Manager.h"
+#include "ObjectList.h"
+#include "Vector.h"
+
+namespace tb {
+
+class WorldManager : public Manager {
+public:
+    static WorldManager& getInstance();
+
+    int startUp() override;
+    // Deletes every object still in the world.
+    void shutDown() override;
+
+    void insertObject(Object* object);
+    int removeObject(Object* object);
+    ObjectList getAllObjects() const;
+
+    // Passes the event to every object in list order; objects made meanwhile get it too.
+    void broadcastEvent(const Event* event);
+
+    // Queues the object for deletion at the end of the next update; -1 if already queued.
+    int markForDelete(Object* object);
+
+    // Moves the object unless two blocking objects would meet; -1 when refused.
+    int moveObject(Object* object, Vector position);
+
+    // The objects that the object would collide with at the position.
+    ObjectList getCollisions(const Object* object, Vector position) const;
+
+    // Moves every moving object by its velocity, then deletes the marked objects.
+    void update();
+
+    // Has every object in view (and every view object) draw itself, altitude 0 first.
+    void draw();
+
+    Box getWorldBox() const { return worldBox; }
+    void setWorldBox(Box box) { worldBox = box; }
+    Box getViewBox() const { return viewBox; }
+    void setViewBox(Box box) { viewBox = box; }
+
+    // Centres the view on the position, kept inside the world.
+    void centreViewOn(Vector position);
+
+private:
+    WorldManager();
+
+    ObjectList objectList;
+    ObjectList deleteList;
+    Box worldBox;
+    Box viewBox;
+};
+
+} // namespace tb

@@ -1,0 +1,95 @@
+#include "Clock.h"
+#include "GameManager.h"
+#include "Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+namespace {
+
+tb::WallTime at(int day, int hour, int minute, int second, int millisecond) {
+    return tb::WallTime{day, hour, minute, second, millisecond};
+}
+
+TEST(ClockTest, ElapsedMillisecondsFollowTheWrappedMicrosecondStamps) {
+    struct Case {
+        tb::WallTime earlier, later;
+        int milliseconds;
+    };
+    const Case cases[] = {
+        {at(5, 10, 0, 0, 0), at(5, 10, 0, 0, 33), 33},
+        {at(5, 23, 59, 59, 990), at(6, 0, 0, 0, 10), 20},
+        // The day of the month went back: the stamps are meaningless but exactly so.
+        {at(31, 23, 59, 59, 990), at(1, 0, 0, 0, 10), 1659612},
+        {at(6, 0, 0, 0, 10), at(5, 23, 59, 59, 990), -20},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tb::Clock::elapsedMilliseconds(c.earlier, c.later), c.milliseconds);
+}
+
+TEST(ClockTest, MicroStampKeepsOnlyTheLowThirtyTwoBits) {
+    // 31 days is 2,678,400,000,000 microseconds; its low 32 bits, read as signed.
+    const std::int64_t full = 31LL * 86400000000LL;
+    const auto expected = static_cast<std::int32_t>(static_cast<std::uint32_t>(full));
+    EXPECT_EQ(tb::Clock::microStamp(at(31, 0, 0, 0, 0)), expected);
+}
+
+class ScriptedClock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tb::Platform::setWallClockSource([this] {
+            const tb::WallTime next = readings.front();
+            if (readings.size() > 1)
+                readings.pop_front();
+            return next;
+        });
+        tb::Platform::setSleeper([this](int ms) { sleeps.push_back(ms); });
+    }
+    void TearDown() override {
+        tb::Platform::setWallClockSource({});
+        tb::Platform::setSleeper({});
+    }
+    std::deque<tb::WallTime> readings;
+    std::vector<int> sleeps;
+};
+
+TEST_F(ScriptedClock, RestartMovesTheMarkAndElapsedDoesNot) {
+    readings = {at(2, 8, 0, 0, 0), at(2, 8, 0, 0, 15), at(2, 8, 0, 0, 40), at(2, 8, 0, 0, 50)};
+    tb::Clock clock;
+    EXPECT_EQ(clock.restart(), 15);
+    EXPECT_EQ(clock.elapsed(), 25);
+    EXPECT_EQ(clock.elapsed(), 35);
+}
+
+TEST_F(ScriptedClock, APassSleepsOutTheRestOfTheFrameAndNeverMore) {
+    struct Case {
+        tb::WallTime start, end;
+        int loopTime;
+        std::vector<int> sleeps;
+    };
+    const Case cases[] = {
+        {at(3, 12, 0, 0, 100), at(3, 12, 0, 0, 105), 5, {28}},
+        {at(3, 12, 0, 0, 100), at(3, 12, 0, 0, 133), 33, {}},
+        {at(3, 12, 0, 0, 100), at(3, 12, 0, 0, 180), 80, {}},
+        // End of the month: the clock seems to jump far ahead.
+        {at(31, 23, 59, 59, 990), at(1, 0, 0, 0, 10), 1659612, {}},
+        // The clock was set back: a negative pass.
+        {at(3, 12, 0, 1, 0), at(3, 12, 0, 0, 0), -1000, {}},
+    };
+    tb::GameManager& game = tb::GameManager::getInstance();
+    for (const Case& c : cases) {
+        readings = {c.start, c.start, c.end};
+        sleeps.clear();
+        tb::Clock clock;
+        const int stepsBefore = game.getStepCount();
+        game.pass(clock);
+        EXPECT_EQ(game.getStepCount(), stepsBefore + 1);
+        EXPECT_EQ(game.getLoopTime(), c.loopTime);
+        EXPECT_EQ(game.getSleepTime(), game.getFrameTime() - c.loopTime);
+        EXPECT_EQ(sleeps, c.sleeps) << "pass of " << c.loopTime << " ms";
+    }
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+// A started log and an empty 120 by 36 world for each test; leftover objects are deleted after.
+#pragma once
+
+#include "LogManager.h"
+#include "Object.h"
+#include "TestSupport.h"
+#include "WorldManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+class WorldFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log.startUp();
+        world.startUp();
+        const tb::Box screen(tb::Vector(0, 0), 120, 36);
+        world.setWorldBox(screen);
+        world.setViewBox(screen);
+    }
+    void TearDown() override {
+        world.shutDown();
+        log.shutDown();
+    }
+    tb::LogManager& log = tb::LogManager::getInstance();
+    tb::WorldManager& world = tb::WorldManager::getInstance();
+};
+
+// An object that records the events it receives and can be given a box directly.
+class Probe : public tb::Object {
+public:
+    explicit Probe(std::vector<std::string>* journal = nullptr) : journal(journal) {}
+
+    int eventHandler(const tb::Event* event) override {
+        events.push_back(event->getType());
+        if (journal)
+            journal->push_back(std::to_string(getId()) + ":" + event->getType());
+        if (onEvent)
+            onEvent(this, event);
+        return 0;
+    }
+    int draw() override {
+        if (journal)
+            journal->push_back("draw " + std::to_string(getId()));
+        return 0;
+    }
+    int count(const std::string& type) const {
+        int n = 0;
+        for (const std::string& seen : events)
+            n += seen == type;
+        return n;
+    }
+
+    std::vector<std::string> events;
+    std::vector<std::string>* journal;
+    std::function<void(Probe*, const tb::Event*)> onEvent;
+};
