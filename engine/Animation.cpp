@@ -19,7 +19,8 @@ int Animation::draw(Vector position) {
         return 0;
     int count = slowdownCount + 1;
     if (count >= sprite->getSlowdown()) {
-        index = current + 1 < frameCount ? current + 1 : 0;
+        // Written so that an index set to the largest int wraps to 0 instead of overflowing.
+        index = current < frameCount - 1 ? current + 1 : 0;
         count = 0;
     }
     slowdownCount = count;

@@ -38,6 +38,7 @@ void ResourceManager::shutDown() {
 
 int ResourceManager::loadSprite(std::string fileName, std::string label) {
     LogManager& log = LogManager::getInstance();
+    linesRead = 0;
     if (spriteCount >= maxSprites) {
         log.writeLog(5, "Error: Cannot add more sprites, attemting sprite label: %s\n",
                      label.c_str());
@@ -114,6 +115,9 @@ sf::Music* ResourceManager::getMusic(std::string label) {
 std::string ResourceManager::readSpriteLine(std::ifstream& file) {
     std::string line;
     std::getline(file, line);
+    // getline fails only when it took nothing, so this counts a cut-short last line too.
+    if (!file.fail())
+        ++linesRead;
     // A line that the end of the file cut short is lost, as is a failed read.
     if (!file.good()) {
         LogManager::getInstance().writeLog(5, "Error getting line\n");
@@ -179,6 +183,10 @@ Frame ResourceManager::nextFrame(std::list<std::string>& lines, int width, int h
     };
     std::string characters;
     for (int row = 0; row < height; ++row) {
+        // With no lines left every further row of width 0 would match the same nothing, so the
+        // outcome is already known; stopping keeps a huge height from looping for ever.
+        if (lines.empty() && width == 0)
+            break;
         const std::string line = front();
         if (static_cast<int>(line.size()) != width) {
             log.writeLog(5, "Error matching frame, expected: %d, recevied: %d\n", width,
@@ -211,8 +219,33 @@ Color ResourceManager::colorFromName(std::string name) {
     return Color::Undefined;
 }
 
+namespace {
+
+// Bytes in the whole file, or 0 when the stream cannot tell (a pipe); the read position is kept.
+long long fileSize(std::ifstream& file) {
+    const std::streampos start = file.tellg();
+    if (start < 0) {
+        file.clear();
+        return 0;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streampos end = file.tellg();
+    file.clear();
+    file.seekg(start);
+    return end < 0 ? 0 : static_cast<long long>(end);
+}
+
+// Every frame needs at least its "end" line and line feed, so a file can hold no more than this.
+long long mostFramesIn(long long bytes) {
+    return bytes / 4;
+}
+
+} // namespace
+
 Sprite* ResourceManager::readSprite(std::ifstream& file, std::string label) {
     LogManager& log = LogManager::getInstance();
+    linesRead = 0;
+    const long long bytes = fileSize(file);
     std::list<std::string> header = readSection(file, headerToken);
     const int frames = findIntKey(header, "frames");
     const int width = findIntKey(header, "width");
@@ -220,17 +253,7 @@ Sprite* ResourceManager::readSprite(std::ifstream& file, std::string label) {
     const int slowdown = findIntKey(header, "slowdown");
     int transparency = findIntKey(header, "transparency");
     std::string colorName = findColorKey(header);
-    const char* failure = nullptr;
-    if (frames == -1)
-        failure = "Error: Filed to parse frame count of sprite with label %s\n";
-    else if (slowdown == -1)
-        failure = "Error: Filed to parse slowdown of sprite with label %s\n";
-    else if (width == -1)
-        failure = "Error: Failed to parse width of sprite with label %s\n";
-    else if (height == -1)
-        failure = "Error: Failed to parse height of sprite with label %s\n";
-    if (failure) {
-        log.writeLog(5, failure, label.c_str());
+    if (!headerIsComplete(frames, width, height, slowdown, label, mostFramesIn(bytes))) {
         file.close();
         return nullptr;
     }
@@ -255,6 +278,36 @@ Sprite* ResourceManager::readSprite(std::ifstream& file, std::string label) {
         sprite->addFrame(nextFrame(body, width, height));
     file.close();
     return sprite;
+}
+
+bool ResourceManager::headerIsComplete(int frames, int width, int height, int slowdown,
+                                       const std::string& label, long long mostFrames) {
+    LogManager& log = LogManager::getInstance();
+    if (frames == -1) {
+        log.writeLog(5, "Error: Filed to parse frame count of sprite with label %s\n",
+                     label.c_str());
+        return false;
+    }
+    // The count becomes the sprite's capacity, so a negative one or one that the file could not
+    // hold is refused before anything is allocated from it.
+    if (frames < -1 || frames > mostFrames) {
+        log.writeLog(5, "Error: Frame count %d of sprite with label %s is out of range\n", frames,
+                     label.c_str());
+        return false;
+    }
+    if (slowdown == -1) {
+        log.writeLog(5, "Error: Filed to parse slowdown of sprite with label %s\n", label.c_str());
+        return false;
+    }
+    if (width == -1) {
+        log.writeLog(5, "Error: Failed to parse width of sprite with label %s\n", label.c_str());
+        return false;
+    }
+    if (height == -1) {
+        log.writeLog(5, "Error: Failed to parse height of sprite with label %s\n", label.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace tb

@@ -54,8 +54,15 @@ public:
     // Reads a whole sprite from an open file and closes it; null when the header fails.
     Sprite* readSprite(std::ifstream& file, std::string label);
 
+    // Lines that the last sprite load took from its file, so a checker can say where it stopped.
+    int getLinesRead() const { return linesRead; }
+
 private:
     ResourceManager();
+
+    // Checks the required header values in their fixed order, logging the first one that fails.
+    bool headerIsComplete(int frames, int width, int height, int slowdown, const std::string& label,
+                          long long mostFrames);
 
     const std::string headerToken = "HEADER";
     const std::string bodyToken = "BODY";
@@ -67,6 +74,7 @@ private:
     int soundCount = 0;
     MusicResource musics[maxMusics];
     int musicCount = 0;
+    int linesRead = 0;
 };
 
 } // namespace tb

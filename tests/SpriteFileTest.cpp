@@ -1,0 +1,409 @@
+// Reading sprite files: every row is a real file, read through loadSprite, with the exact log
+// entries the read must leave and the sprite it must (or must not) register.
+#include "LogManager.h"
+#include "ResourceManager.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <iostream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string fixtureDir = THRIMBLE_SOURCE_DIR "/tests/data/sprites/";
+
+// The example sprite's file, from which most generated rows are made by replacing one line.
+const std::string example = "<HEADER>\n"
+                            "frames 2\n"
+                            "width 3\n"
+                            "height 2\n"
+                            "color red\n"
+                            "slowdown 4\n"
+                            "transparency 35\n"
+                            "</HEADER>\n"
+                            "<BODY>\n"
+                            "#O#\n"
+                            "O#O\n"
+                            "end\n"
+                            "#X#\n"
+                            "X#X\n"
+                            "end\n"
+                            "</BODY>\n";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        throw std::logic_error("the example has no line " + from);
+    return text.replace(at, from.size(), to);
+}
+
+std::string exampleWith(const std::string& line, const std::string& replacement) {
+    return replaced(example, line + "\n", replacement.empty() ? "" : replacement + "\n");
+}
+
+// The messages of the log's entries, in order, without their time stamps.
+std::vector<std::string> logMessages() {
+    const std::string log = testsupport::readLog();
+    static const std::regex entryStart(R"(\d\d: \d\d : \d\d\nMessage: )");
+    std::vector<std::string> messages;
+    std::sregex_iterator match(log.begin(), log.end(), entryStart);
+    const std::sregex_iterator none;
+    while (match != none) {
+        const std::size_t from = match->position() + match->length();
+        const auto next = std::next(match);
+        const std::size_t to = next == none ? log.size() : next->position();
+        messages.push_back(log.substr(from, to - from));
+        match = next;
+    }
+    return messages;
+}
+
+int openFileCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct ExpectedSprite {
+    int width;
+    int height;
+    tb::Color color;
+    int slowdown;
+    char transparency;
+    std::vector<std::string> frames; // each frame's characters; "" for an empty frame
+};
+
+const ExpectedSprite exampleSprite{3, 2, tb::Color::Red, 4, '#', {"#O#O#O", "#X#X#X"}};
+
+ExpectedSprite exampleSpriteWith(std::vector<std::string> frames) {
+    ExpectedSprite sprite = exampleSprite;
+    sprite.frames = std::move(frames);
+    return sprite;
+}
+
+struct SpriteFileCase {
+    std::string name;    // also the label
+    std::string fixture; // a committed file under tests/data/sprites, or empty
+    std::string content; // otherwise the file's bytes, written by the test
+    std::vector<std::string> messages;
+    std::optional<ExpectedSprite> sprite; // none: loadSprite must refuse the file
+};
+
+// Names the row in test output instead of dumping its bytes.
+void PrintTo(const SpriteFileCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// A sprite of height-0 frames over an empty body, padded after the body to exactly `bytes`.
+std::string paddedSprite(int frames, std::size_t bytes) {
+    std::string text = "<HEADER>\nframes " + std::to_string(frames) +
+                       "\nwidth 1\nheight 0\nslowdown 0\ncolor red\n</HEADER>\n<BODY>\n</BODY>\n";
+    text.resize(bytes, '#');
+    return text;
+}
+
+const std::string noColor = "Unable to find token color \n";
+const std::string rowOfNothing = "Error matching frame, expected: 3, recevied: 0\n";
+
+std::vector<SpriteFileCase> cases() {
+    const auto badFirstLine = [](const std::string& label) {
+        return std::vector<std::string>{
+            "Error reading data beginning with delimiter HEADER\n", noColor,
+            "Error: Filed to parse frame count of sprite with label " + label + "\n"};
+    };
+    ExpectedSprite transparent0 = exampleSprite;
+    transparent0.transparency = 0;
+    ExpectedSprite white = exampleSprite;
+    white.color = tb::Color::White;
+    ExpectedSprite undefined = exampleSprite;
+    undefined.color = tb::Color::Undefined;
+
+    std::vector<SpriteFileCase> rows = {
+        {"Example", "example.txt", "", {}, exampleSprite},
+        {"CarriageReturns", "example-crlf.txt", "", {}, exampleSprite},
+        {"OtherOrderWithComment",
+         "",
+         "<HEADER>\n# drawn by hand\ntransparency 35\nslowdown 4\ncolor red\nheight 2\n"
+         "width 3\nwidth 9\nframes 2\n</HEADER>\n<BODY>\n#O#\nO#O\nend\n#X#\nX#X\nend\n"
+         "</BODY>\nnever read\n",
+         {},
+         exampleSprite},
+        {"ByteOrderMark", "bom.txt", "", badFirstLine("ByteOrderMark"), std::nullopt},
+        {"TrailingBlankOnFirstLine", "trailing-blank.txt", "",
+         badFirstLine("TrailingBlankOnFirstLine"), std::nullopt},
+        {"EmptyLineInHeader",
+         "",
+         replaced(example, "width 3\n", "width 3\n\n"),
+         {"Error reading data ending with delimiter HEADER\n", noColor,
+          "Error: Filed to parse frame count of sprite with label EmptyLineInHeader\n"},
+         std::nullopt},
+        {"KeyFollowedByDigit",
+         "",
+         exampleWith("width 3", "width3"),
+         {"Error matching frame, expected: 0, recevied: 3\n",
+          "Error matching frame, expected: 0, recevied: 3\n"},
+         ExpectedSprite{0, 2, tb::Color::Red, 4, '#', {"", ""}}},
+        {"TransparencyAbsent", "", exampleWith("transparency 35", ""), {}, transparent0},
+        {"TransparencyZero",
+         "",
+         exampleWith("transparency 35", "transparency 0"),
+         {},
+         transparent0},
+        {"TransparencyMinusOne",
+         "",
+         exampleWith("transparency 35", "transparency -1"),
+         {},
+         transparent0},
+        {"TransparencyLow8Bits",
+         "",
+         exampleWith("transparency 35", "transparency 291"),
+         {},
+         exampleSprite},
+        {"ColorInCapitals", "", exampleWith("color red", "color RED"), {}, exampleSprite},
+        {"ColorCapitalised", "", exampleWith("color red", "color Red"), {}, exampleSprite},
+        {"ColorWithTrailingBlank", "", exampleWith("color red", "color red "), {}, undefined},
+        {"ColorUnknown", "", exampleWith("color red", "color orange"), {}, undefined},
+        {"ColorMissing",
+         "",
+         exampleWith("color red", ""),
+         {noColor, "Error: Failed to parse color of sprite with label ColorMissing, set to "
+                   "default color white\n"},
+         white},
+        {"ColorEmpty",
+         "",
+         exampleWith("color red", "color "),
+         {"Error: Failed to parse color of sprite with label ColorEmpty, set to default color "
+          "white\n"},
+         white},
+        {"LastLineWithoutLineFeed",
+         "no-final-lf.txt",
+         "",
+         {"Error getting line\n", "Error reading data ending with delimiter BODY\n", rowOfNothing,
+          rowOfNothing},
+         exampleSpriteWith({"", ""})},
+        {"BlankLineBeforeBody",
+         "blank-between.txt",
+         "",
+         {"Error reading data beginning with delimiter BODY\n", rowOfNothing, rowOfNothing},
+         exampleSpriteWith({"", ""})},
+        {"NoFrames", "", exampleWith("frames 2", "frames 0"), {}, exampleSpriteWith({})},
+        {"MoreFramesInBody",
+         "",
+         exampleWith("frames 2", "frames 1"),
+         {},
+         exampleSpriteWith({"#O#O#O"})},
+        {"FewerFramesInBody",
+         "",
+         exampleWith("frames 2", "frames 3"),
+         {rowOfNothing},
+         exampleSpriteWith({"#O#O#O", "#X#X#X", ""})},
+        {"FewerFramesOfHeightZero",
+         "",
+         "<HEADER>\nframes 2\nwidth 3\nheight 0\nslowdown 4\ncolor red\n</HEADER>\n<BODY>\nend\n"
+         "</BODY>\n",
+         {"Error parsing frame with width 3 and height 0 (Could not find end token)\n"},
+         ExpectedSprite{3, 0, tb::Color::Red, 4, 0, {"", ""}}},
+        {"RowOfWrongLengthStaysInFront",
+         "",
+         replaced(example, "O#O\n", "O#\n"),
+         {"Error matching frame, expected: 3, recevied: 2\n",
+          "Error matching frame, expected: 3, recevied: 2\n"},
+         exampleSpriteWith({"", ""})},
+        {"MissingEndToken",
+         "",
+         replaced(example, "O#O\nend\n", "O#O\nfin\n"),
+         {"Error parsing frame with width 3 and height 2 (Could not find end token)\n",
+          "Error parsing frame with width 3 and height 2 (Could not find end token)\n"},
+         exampleSpriteWith({"", ""})},
+        // Each required key missing, and every key after it too, shows that the checks run in
+        // the order frames, slowdown, width, height.
+        {"FramesMissing",
+         "",
+         exampleWith("frames 2", ""),
+         {"Error: Filed to parse frame count of sprite with label FramesMissing\n"},
+         std::nullopt},
+        {"FramesMinusOne",
+         "",
+         exampleWith("frames 2", "frames -1"),
+         {"Error: Filed to parse frame count of sprite with label FramesMinusOne\n"},
+         std::nullopt},
+        {"SlowdownWidthHeightMissing",
+         "",
+         replaced(exampleWith("slowdown 4", ""), "width 3\nheight 2\n", ""),
+         {"Error: Filed to parse slowdown of sprite with label SlowdownWidthHeightMissing\n"},
+         std::nullopt},
+        {"WidthHeightMissing",
+         "",
+         replaced(example, "width 3\nheight 2\n", ""),
+         {"Error: Failed to parse width of sprite with label WidthHeightMissing\n"},
+         std::nullopt},
+        {"HeightMissing",
+         "",
+         exampleWith("height 2", ""),
+         {"Error: Failed to parse height of sprite with label HeightMissing\n"},
+         std::nullopt},
+        // A frame count is the sprite's capacity; these must be refused, not allocated.
+        {"FramesBelowMinusOne",
+         "",
+         exampleWith("frames 2", "frames -5"),
+         {"Error: Frame count -5 of sprite with label FramesBelowMinusOne is out of range\n"},
+         std::nullopt},
+        {"FramesMoreThanTheFileHolds",
+         "",
+         exampleWith("frames 2", "frames 2000000000"),
+         {"Error: Frame count 2000000000 of sprite with label FramesMoreThanTheFileHolds is out "
+          "of range\n"},
+         std::nullopt},
+        // 160 bytes hold at most 40 frames.
+        {"FramesOneMoreThanTheFileHolds",
+         "",
+         paddedSprite(41, 160),
+         {"Error: Frame count 41 of sprite with label FramesOneMoreThanTheFileHolds is out of "
+          "range\n"},
+         std::nullopt},
+    };
+
+    // Width 0 and a huge height over an empty body: every missing row would look like a match.
+    SpriteFileCase hugeHeight{"WidthZeroHugeHeight",
+                              "",
+                              "<HEADER>\nframes 20\nwidth 0\nheight 2000000000\nslowdown 1\n"
+                              "color red\n# padding, so that the file could hold 20 frames\n"
+                              "</HEADER>\n<BODY>\n</BODY>\n",
+                              {},
+                              ExpectedSprite{0, 2000000000, tb::Color::Red, 1, 0, {}}};
+    for (int frame = 0; frame < 20; ++frame) {
+        hugeHeight.messages.push_back(
+            "Error parsing frame with width 0 and height 2000000000 (Could not find end token)\n");
+        hugeHeight.sprite->frames.push_back("");
+    }
+    rows.push_back(hugeHeight);
+    // Width 0 over a body that has lines: the first row already fails.
+    rows.push_back(
+        {"WidthZeroHugeHeightWithRows",
+         "",
+         replaced(replaced(example, "width 3", "width 0"), "height 2", "height 2000000000"),
+         {"Error matching frame, expected: 0, recevied: 3\n",
+          "Error matching frame, expected: 0, recevied: 3\n"},
+         ExpectedSprite{0, 2000000000, tb::Color::Red, 4, '#', {"", ""}}});
+    SpriteFileCase atLimit{"FramesAsManyAsTheFileHolds",
+                           "",
+                           paddedSprite(40, 160),
+                           {},
+                           ExpectedSprite{1, 0, tb::Color::Red, 0, 0, {}}};
+    for (int frame = 0; frame < 40; ++frame) {
+        atLimit.messages.push_back(
+            "Error parsing frame with width 1 and height 0 (Could not find end token)\n");
+        atLimit.sprite->frames.push_back("");
+    }
+    rows.push_back(atLimit);
+    return rows;
+}
+
+class SpriteFileTest : public ::testing::TestWithParam<SpriteFileCase> {
+protected:
+    void SetUp() override { log.startUp(); }
+    void TearDown() override {
+        resources.shutDown();
+        log.shutDown();
+    }
+
+    // Loads on a helper thread so that a read that never ends fails the test instead of hanging.
+    int loadWithin(const std::string& path, const std::string& label, std::chrono::seconds limit) {
+        std::future<int> result =
+            std::async(std::launch::async, [&] { return resources.loadSprite(path, label); });
+        if (result.wait_for(limit) != std::future_status::ready) {
+            std::cerr << "loadSprite(" << path << ") did not finish within " << limit.count()
+                      << " s\n";
+            std::_Exit(1);
+        }
+        return result.get();
+    }
+
+    tb::LogManager& log = tb::LogManager::getInstance();
+    tb::ResourceManager& resources = tb::ResourceManager::getInstance();
+};
+
+TEST_P(SpriteFileTest, ReadsAsDescribed) {
+    const SpriteFileCase& row = GetParam();
+    std::string path = fixtureDir + row.fixture;
+    if (row.fixture.empty()) {
+        path = row.name + ".txt";
+        testsupport::writeFile(path, row.content);
+    }
+    const int filesBefore = openFileCount();
+    const long peakBefore = peakKilobytes();
+
+    const int result = loadWithin(path, row.name, std::chrono::seconds(20));
+
+    EXPECT_EQ(openFileCount(), filesBefore) << "the sprite file was left open";
+    EXPECT_LT(peakKilobytes() - peakBefore, 64 * 1024) << "the read allocated far too much";
+    std::vector<std::string> expectedLog = {"LOG MANAGER STARTED\n"};
+    expectedLog.insert(expectedLog.end(), row.messages.begin(), row.messages.end());
+    EXPECT_EQ(logMessages(), expectedLog);
+
+    tb::Sprite* sprite = resources.getSprite(row.name);
+    if (!row.sprite) {
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(sprite, nullptr);
+        EXPECT_EQ(resources.getSpriteCount(), 0);
+        return;
+    }
+    ASSERT_EQ(result, 0);
+    ASSERT_NE(sprite, nullptr);
+    const ExpectedSprite& expected = *row.sprite;
+    EXPECT_EQ(sprite->getLabel(), row.name);
+    EXPECT_EQ(sprite->getWidth(), expected.width);
+    EXPECT_EQ(sprite->getHeight(), expected.height);
+    EXPECT_EQ(sprite->getColor(), expected.color);
+    EXPECT_EQ(sprite->getSlowdown(), expected.slowdown);
+    EXPECT_EQ(sprite->getTransparency(), expected.transparency);
+    const int frameCount = static_cast<int>(expected.frames.size());
+    EXPECT_EQ(sprite->getCapacity(), frameCount);
+    ASSERT_EQ(sprite->getFrameCount(), frameCount);
+    for (int i = 0; i < frameCount; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const tb::Frame& frame = sprite->getFrame(i);
+        EXPECT_EQ(frame.getCharacters(), expected.frames[i]);
+        if (!expected.frames[i].empty()) {
+            EXPECT_EQ(frame.getWidth(), expected.width);
+            EXPECT_EQ(frame.getHeight(), expected.height);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SpriteFileTest, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(SpriteFileMissing, NamesTheFileOnceAndClosesNothing) {
+    tb::LogManager& log = tb::LogManager::getInstance();
+    tb::ResourceManager& resources = tb::ResourceManager::getInstance();
+    log.startUp();
+    const int filesBefore = openFileCount();
+    EXPECT_EQ(resources.loadSprite("Sprites/none such.txt", "none"), -1);
+    EXPECT_EQ(openFileCount(), filesBefore);
+    EXPECT_EQ(logMessages(),
+              (std::vector<std::string>{"LOG MANAGER STARTED\n",
+                                        "RESOURCE MANAGER ERROR: COULD NOT FIND FILE Sprites/none "
+                                        "such.txt\n"}));
+    EXPECT_EQ(resources.getSpriteCount(), 0);
+    log.shutDown();
+}
+
+} // namespace
