@@ -1,6 +1,8 @@
 #include "GameEntry.h"
 
 #include "GameManager.h"
+#include "GameStart.h"
+#include "LoadResources.h"
 #include "LogManager.h"
 #include "Platform.h"
 
@@ -8,7 +10,6 @@
 #include <ctime>
 
 int runThrimble() {
-    // Initialization
     tb::GameManager& game = tb::GameManager::getInstance();
     tb::LogManager& log = tb::LogManager::getInstance();
     tb::Platform::installStopSignals();
@@ -18,12 +19,14 @@ int runThrimble() {
         return 1;
     }
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    loadResources();
+    new GameStart;
     log.setFlush(true);
 
-    // Update and draw, pass after pass, until game over
     game.run();
 
-    // De-Initialization
     game.shutDown();
+    // The world has deleted the waiting start screen; the one that last started a game is ours.
+    GameStart::releaseDetached();
     return 0;
 }

@@ -1,0 +1,12 @@
+#include "Lives.h"
+
+#include "EventDeath.h"
+#include "WorldManager.h"
+
+int Lives::eventHandler(const tb::Event* event) {
+    if (event->isType(tb::deathEventType)) {
+        tb::WorldManager::getInstance().markForDelete(this);
+        return 1;
+    }
+    return tb::ViewObject::eventHandler(event) != 0 ? 1 : 0;
+}

@@ -1,0 +1,12 @@
+#include "Rounds.h"
+
+#include "EventDeath.h"
+#include "WorldManager.h"
+
+int Rounds::eventHandler(const tb::Event* event) {
+    if (event->isType(tb::deathEventType)) {
+        tb::WorldManager::getInstance().markForDelete(this);
+        return 1;
+    }
+    return tb::ViewObject::eventHandler(event) != 0 ? 1 : 0;
+}

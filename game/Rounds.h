@@ -1,0 +1,11 @@
+// The counter for the round number, shown in the top row during a game; it mirrors the player's
+// state through view events. Owned by the world; deleted when a game ends.
+#pragma once
+
+#include "ViewObject.h"
+
+class Rounds : public tb::ViewObject {
+public:
+    // Marks itself for deletion on death; hands every other event to the view object.
+    int eventHandler(const tb::Event* event) override;
+};
