@@ -1,0 +1,84 @@
+#include "DisplayManager.h"
+#include "EventStep.h"
+#include "GameFixture.h"
+
+#include <SFML/Window.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using gamefixture::theOne;
+
+namespace {
+
+const gamefixture::DataLayout focusData{"focus", false, {}};
+
+// The game's real window, a window of another program on the same X display, and W held down
+// on the display's keyboard through the XTEST extension, as a user typing there would.
+class PlayerFocusTest : public GameFixture<focusData> {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        ASSERT_EQ(display.startUp(), 0);
+        ASSERT_NE(display.getWindow(), nullptr);
+        other.create(sf::VideoMode(200, 100), "Another program");
+    }
+    void TearDown() override {
+        std::system("xdotool keyup w");
+        other.close();
+        GameFixture::TearDown();
+        display.shutDown();
+    }
+
+    // Gives the focus to the window and waits until the X server reports it.
+    static bool focus(sf::Window& window) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            window.requestFocus();
+            sf::Event event;
+            while (window.pollEvent(event)) {
+            }
+            if (window.hasFocus())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    static void steps(int count) {
+        const tb::EventStep step;
+        for (int i = 0; i < count; ++i)
+            tb::WorldManager::getInstance().broadcastEvent(&step);
+    }
+
+    tb::DisplayManager& display = tb::DisplayManager::getInstance();
+    sf::Window other;
+};
+
+TEST_F(PlayerFocusTest, HeldKeysSteerThePlayerOnlyWhileTheGameWindowHasTheFocus) {
+    Player* player = new Player;
+    ASSERT_EQ(std::system("xdotool keydown w"), 0);
+    ASSERT_TRUE(sf::Keyboard::isKeyPressed(sf::Keyboard::W));
+
+    ASSERT_TRUE(focus(other));
+    ASSERT_FALSE(display.getWindow()->hasFocus());
+    steps(5);
+    EXPECT_EQ(player->getPosition().y, 18) << "W typed into another window moved the player";
+
+    ASSERT_TRUE(focus(*display.getWindow()));
+    // The countdown has run out meanwhile: a move on the first step and every second one after.
+    steps(5);
+    EXPECT_EQ(player->getPosition().y, 15);
+    EXPECT_EQ(player->getPosition().x, 60);
+}
+
+TEST_F(PlayerFocusTest, WithoutAWindowThePlayerPollsNoKeys) {
+    display.shutDown();
+    ASSERT_EQ(display.getWindow(), nullptr);
+    Player* player = new Player;
+    ASSERT_EQ(std::system("xdotool keydown w"), 0);
+    steps(5);
+    EXPECT_EQ(player->getPosition().y, 18);
+}
+
+} // namespace
