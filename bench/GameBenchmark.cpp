@@ -1,0 +1,98 @@
+// Passes of the game loop with a game in progress (three counters, the player, 24 letters) drawn
+// in a real window: the work of one pass, everything before its sleep, as median and 99th
+// percentile. Run under an X server, e.g.
+//   xvfb-run -n 171 -s "-screen 0 1600x1200x24" build-game/bench/GameBenchmark
+#include "Clock.h"
+#include "EventKeyboard.h"
+#include "GameManager.h"
+#include "GameStart.h"
+#include "LoadResources.h"
+#include "Platform.h"
+#include "Player.h"
+#include "WorldManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+void press(tb::Key key, tb::KeyboardAction action) {
+    tb::EventKeyboard event;
+    event.setKey(key);
+    event.setKeyboardAction(action);
+    tb::WorldManager::getInstance().broadcastEvent(&event);
+}
+
+bool gameInProgress() {
+    const tb::ObjectList all = tb::WorldManager::getInstance().getAllObjects();
+    for (int i = 0; i < all.getCount(); ++i) {
+        if (dynamic_cast<Player*>(all[i]))
+            return true;
+    }
+    return false;
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    return values[at];
+}
+
+void GamePass(benchmark::State& state) {
+    tb::GameManager& game = tb::GameManager::getInstance();
+    std::srand(1);
+    new GameStart;
+    // Only the work is timed: the pass's sleep is taken out.
+    tb::Platform::setSleeper([](int) {});
+    tb::Clock clock;
+    std::vector<double> milliseconds;
+    milliseconds.reserve(static_cast<std::size_t>(state.max_iterations));
+    int games = 0;
+    for (auto _ : state) {
+        // The letters reach the standing player after some seconds and the game ends; the next
+        // one starts outside the timed pass, as a user's Space would.
+        if (!gameInProgress()) {
+            press(tb::Key::Space, tb::KeyboardAction::Pressed);
+            ++games;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        game.pass(clock);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        milliseconds.push_back(took.count() * 1000.0);
+    }
+    tb::Platform::setSleeper({});
+    // An empty world for the next repetition; the managers stay up.
+    tb::WorldManager::getInstance().shutDown();
+    tb::WorldManager::getInstance().startUp();
+    GameStart::releaseDetached();
+    state.counters["median_ms"] = percentile(milliseconds, 0.5);
+    state.counters["p99_ms"] = percentile(milliseconds, 0.99);
+    state.counters["games"] = games;
+    state.counters["max_ms"] = percentile(milliseconds, 1.0);
+}
+
+// 3000 passes: about 100 seconds of play at 33 ms a frame, several games.
+BENCHMARK(GamePass)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The game reads its data from its run directory; there is no sound card under Xvfb.
+    std::filesystem::current_path(THRIMBLE_RUN_DIR);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    benchmark::Initialize(&argc, argv);
+    tb::GameManager& game = tb::GameManager::getInstance();
+    if (game.startUp() == -1)
+        return 1;
+    loadResources();
+    benchmark::RunSpecifiedBenchmarks();
+    game.shutDown();
+    benchmark::Shutdown();
+    return 0;
+}
