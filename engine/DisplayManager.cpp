@@ -3,6 +3,11 @@
 #include "LogManager.h"
 #include "WorldManager.h"
 
+#include <cstdlib>
+
+// Last, since Xlib defines macros (None, Bool, Status) that clash with names in SFML's headers.
+#include <X11/Xlib.h>
+
 namespace tb {
 
 sf::Color toSfmlColor(Color color) {
@@ -26,6 +31,24 @@ sf::Color toSfmlColor(Color color) {
     }
 }
 
+namespace {
+
+// SFML aborts the whole process when it cannot reach the X server, so ask first.
+// Returns the reason when no display can be opened, empty when one can.
+std::string checkDisplay() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display) {
+        XCloseDisplay(display);
+        return "";
+    }
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return "cannot open X display: DISPLAY is not set";
+    return std::string("cannot open X display ") + name;
+}
+
+} // namespace
+
 DisplayManager::DisplayManager() = default;
 
 DisplayManager::~DisplayManager() {
@@ -41,12 +64,23 @@ int DisplayManager::startUp() {
     if (window)
         return 0;
     LogManager& log = LogManager::getInstance();
-    window = new sf::RenderWindow(sf::VideoMode(pixelsAcross, pixelsDown, 32),
-                                  sf::String(defaultWindowTitle), sf::Style::Default);
-    window->setMouseCursorVisible(false);
-    window->setVerticalSyncEnabled(true);
+    failureReason = checkDisplay();
+    if (failureReason.empty()) {
+        window = new sf::RenderWindow(sf::VideoMode(pixelsAcross, pixelsDown, 32),
+                                      sf::String(defaultWindowTitle), sf::Style::Default);
+        window->setMouseCursorVisible(false);
+        window->setVerticalSyncEnabled(true);
+        // A new window's back buffer holds whatever the driver left there; the first frame
+        // should start from the background like every later one.
+        window->clear(backgroundColor);
+    }
+    glyphCache = {};
     if (!font.loadFromFile(defaultFontFile))
         log.writeLog(10, "FAILED TO PROPERLY LOAD DEFAULT FONT\n");
+    if (!window) {
+        log.writeLog(10, "DISPLAY MANAGER FAILED TO OPEN WINDOW\n");
+        return -1;
+    }
     started = true;
     log.writeLog(1, "Display manager started successfully\n");
     return 0;
@@ -54,26 +88,63 @@ int DisplayManager::startUp() {
 
 void DisplayManager::shutDown() {
     started = false;
-    if (window)
+    queuedCharacters.clear();
+    if (window) {
         window->close();
+        delete window;
+        window = nullptr;
+    }
     LogManager::getInstance().writeLog(0, "Display manager shutdown\n");
+}
+
+const DisplayManager::CachedGlyph& DisplayManager::glyphFor(char character) {
+    CachedGlyph& cached = glyphCache[static_cast<unsigned char>(character)];
+    if (cached.known)
+        return cached;
+    // The same conversion, and the same characters left without a quad, as sf::Text applies to
+    // a one-character string, so that the queued quad is the one sf::Text would draw. Other
+    // characters with an empty glyph still get sf::Text's small quad, as there.
+    const sf::Uint32 codePoint = sf::String(character)[0];
+    cached.known = true;
+    cached.hasQuad =
+        codePoint != U' ' && codePoint != U'\t' && codePoint != U'\n' && codePoint != U'\r';
+    if (cached.hasQuad)
+        cached.glyph = font.getGlyph(codePoint, characterSize, true);
+    return cached;
+}
+
+void DisplayManager::queueGlyph(sf::Vector2f pixel, const CachedGlyph& cached, sf::Color color) {
+    // sf::Text grows each glyph's quad and texture rectangle by one pixel on every side and
+    // puts the pen's baseline one character size below the text's position.
+    const float padding = 1.0f;
+    const sf::FloatRect& bounds = cached.glyph.bounds;
+    const sf::IntRect& texture = cached.glyph.textureRect;
+    const float baseline = static_cast<float>(characterSize);
+    const float left = pixel.x + (bounds.left - padding);
+    const float right = pixel.x + (bounds.left + bounds.width + padding);
+    const float top = pixel.y + (baseline + (bounds.top - padding));
+    const float bottom = pixel.y + (baseline + (bounds.top + bounds.height + padding));
+    const float u1 = static_cast<float>(texture.left) - padding;
+    const float v1 = static_cast<float>(texture.top) - padding;
+    const float u2 = static_cast<float>(texture.left + texture.width) + padding;
+    const float v2 = static_cast<float>(texture.top + texture.height) + padding;
+    queuedCharacters.append(sf::Vertex({left, top}, color, {u1, v1}));
+    queuedCharacters.append(sf::Vertex({right, top}, color, {u2, v1}));
+    queuedCharacters.append(sf::Vertex({left, bottom}, color, {u1, v2}));
+    queuedCharacters.append(sf::Vertex({left, bottom}, color, {u1, v2}));
+    queuedCharacters.append(sf::Vertex({right, top}, color, {u2, v1}));
+    queuedCharacters.append(sf::Vertex({right, bottom}, color, {u2, v2}));
 }
 
 int DisplayManager::drawCharacter(Vector worldPosition, char character, Color color) {
     if (!window)
         return -1;
     const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
-    const int cellWidth = pixelsAcross / cellsAcross;
-    const int cellHeight = pixelsDown / cellsDown;
     const float pixelX = (worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth;
     const float pixelY = (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight;
-    sf::Text text("", font, 30);
-    text.setString(sf::String(std::string(1, character)));
-    text.setStyle(sf::Text::Bold);
-    text.setCharacterSize(cellHeight > cellWidth ? 2 * cellWidth : 2 * cellHeight);
-    text.setFillColor(toSfmlColor(color));
-    text.setPosition(pixelX, pixelY);
-    window->draw(text);
+    const CachedGlyph& cached = glyphFor(character);
+    if (cached.hasQuad)
+        queueGlyph({pixelX, pixelY}, cached, toSfmlColor(color));
     return 0;
 }
 
@@ -87,9 +158,20 @@ int DisplayManager::drawString(Vector worldPosition, std::string text, Color col
     return 0;
 }
 
+void DisplayManager::drawQueuedCharacters() {
+    if (!window || queuedCharacters.getVertexCount() == 0)
+        return;
+    // Taken only now: the frame's new glyphs may have grown the page and replaced its texture.
+    sf::RenderStates states;
+    states.texture = &font.getTexture(characterSize);
+    window->draw(queuedCharacters, states);
+    queuedCharacters.clear();
+}
+
 void DisplayManager::swapBuffers() {
     if (!window)
         return;
+    drawQueuedCharacters();
     window->display();
     window->clear(backgroundColor);
     LogManager::getInstance().writeLog(-1, "Successfully swapped buffer\n");

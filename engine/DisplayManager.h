@@ -1,6 +1,6 @@
 // Owns the game's window and draws characters, one per cell of a 120 by 36 grid, in eight colours.
-// The single instance owns the window and the font; the game loop shows each frame with
-// swapBuffers.
+// The single instance owns the window, the font and the frame's queue of glyphs; the game loop
+// shows each frame with swapBuffers.
 #pragma once
 
 #include "Manager.h"
@@ -8,6 +8,7 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <array>
 #include <string>
 
 namespace tb {
@@ -38,6 +39,7 @@ public:
 
     // Opens the window and loads the font; -1 when no window could be made.
     int startUp() override;
+    // Closes and releases the window, so that a later startUp opens a new one.
     void shutDown() override;
 
     // Draws one character in the cell at a world position; -1 without a window.
@@ -49,15 +51,33 @@ public:
     // Shows what was drawn since the last swap, then clears to the background colour.
     void swapBuffers();
 
+    // Renders the characters drawn since the last swap into the back buffer without showing
+    // them; swapBuffers does this first, and it lets the back buffer be read before display.
+    void drawQueuedCharacters();
+
     int getCellsAcross() const { return cellsAcross; }
     int getCellsDown() const { return cellsDown; }
     int getPixelsAcross() const { return pixelsAcross; }
     int getPixelsDown() const { return pixelsDown; }
+    int getCharacterSize() const { return characterSize; }
     sf::RenderWindow* getWindow() const { return window; }
     const sf::Font& getFont() const { return font; }
 
+    // Why the last startUp opened no window; empty after a start-up that opened one.
+    std::string getFailureReason() const { return failureReason; }
+
 private:
     DisplayManager();
+
+    // What sf::Text would put down for one byte: its glyph, or nothing for white space.
+    struct CachedGlyph {
+        bool known = false;
+        bool hasQuad = false;
+        sf::Glyph glyph;
+    };
+
+    const CachedGlyph& glyphFor(char character);
+    void queueGlyph(sf::Vector2f pixel, const CachedGlyph& cached, sf::Color color);
 
     sf::Font font;
     sf::RenderWindow* window = nullptr;
@@ -66,6 +86,13 @@ private:
     int cellsAcross = 120;
     int cellsDown = 36;
     sf::Color backgroundColor = defaultBackgroundColor;
+
+    int cellWidth = pixelsAcross / cellsAcross;
+    int cellHeight = pixelsDown / cellsDown;
+    int characterSize = cellHeight > cellWidth ? 2 * cellWidth : 2 * cellHeight;
+    std::array<CachedGlyph, 256> glyphCache;
+    sf::VertexArray queuedCharacters{sf::Triangles};
+    std::string failureReason;
 };
 
 } // namespace tb

@@ -1,0 +1,452 @@
+// The display manager drawing into a real window under Xvfb, read back pixel by pixel.
+#include "DisplayManager.h"
+#include "LogManager.h"
+#include "TestSupport.h"
+#include "WindowCapture.h"
+#include "WorldManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using windowcapture::backBuffer;
+using windowcapture::countDiffering;
+using windowcapture::countLit;
+using windowcapture::litBounds;
+
+namespace {
+
+const tb::Box screen(tb::Vector(0, 0), 120, 36);
+
+// The font where the engine looks for it, relative to a working directory.
+void placeFont(const fs::path& directory) {
+    fs::create_directories(directory / "Fonts");
+    fs::copy_file(fs::path(THRIMBLE_RUN_DIR) / tb::defaultFontFile, directory / tb::defaultFontFile,
+                  fs::copy_options::overwrite_existing);
+}
+
+// Changes the working directory for one scope, so that a start-up writes its log elsewhere.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const fs::path& directory) : previous(fs::current_path()) {
+        fs::create_directories(directory);
+        fs::current_path(directory);
+    }
+    ~WorkingDirectory() { fs::current_path(previous); }
+
+private:
+    fs::path previous;
+};
+
+} // namespace
+
+class DisplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { placeFont(fs::current_path()); }
+
+    void SetUp() override {
+        log.startUp();
+        world.startUp();
+        world.setWorldBox(screen);
+        world.setViewBox(screen);
+        ASSERT_EQ(display.startUp(), 0);
+        ASSERT_NE(display.getWindow(), nullptr);
+    }
+    void TearDown() override {
+        display.shutDown();
+        world.shutDown();
+        log.shutDown();
+    }
+
+    // The back buffer after the engine has rendered what was drawn since the last swap.
+    sf::Image rendered() {
+        display.drawQueuedCharacters();
+        sf::Image image = backBuffer(*display.getWindow());
+        display.getWindow()->clear(sf::Color::Black);
+        return image;
+    }
+
+    sf::Image renderedCharacter(tb::Vector cell, char character,
+                                tb::Color color = tb::Color::White) {
+        EXPECT_EQ(display.drawCharacter(cell, character, color), 0);
+        return rendered();
+    }
+
+    tb::LogManager& log = tb::LogManager::getInstance();
+    tb::WorldManager& world = tb::WorldManager::getInstance();
+    tb::DisplayManager& display = tb::DisplayManager::getInstance();
+};
+
+// One sf::Text per character, made and drawn exactly as the window's reference way of drawing.
+void drawWithText(sf::RenderWindow& window, const sf::Font& font, sf::Vector2f pixel,
+                  char character, tb::Color color) {
+    sf::Text text("", font, 30);
+    text.setString(sf::String(character));
+    text.setStyle(sf::Text::Bold);
+    text.setCharacterSize(24);
+    text.setFillColor(tb::toSfmlColor(color));
+    text.setPosition(pixel);
+    window.draw(text);
+}
+
+struct Placed {
+    tb::Vector cell;
+    char character;
+    tb::Color color;
+};
+
+// Every cell of the grid, with varied characters and every colour code including odd ones.
+std::vector<Placed> fullGrid(const std::string& characters, tb::Vector offset) {
+    const std::vector<tb::Color> colors = {
+        tb::Color::White, tb::Color::Red,     tb::Color::Green, tb::Color::Yellow,
+        tb::Color::Blue,  tb::Color::Magenta, tb::Color::Cyan,  tb::Color::Undefined,
+        tb::Color::Black, tb::Color(42),      tb::Color::White};
+    std::vector<Placed> placed;
+    int index = 0;
+    for (int row = 0; row < 36; ++row)
+        for (int column = 0; column < 120; ++column, ++index)
+            placed.push_back({tb::Vector(column + offset.x, row + offset.y),
+                              characters[(index * 7) % characters.size()],
+                              colors[index % colors.size()]});
+    return placed;
+}
+
+std::string printable() {
+    std::string characters;
+    for (char c = ' '; c <= '~'; ++c)
+        characters += c;
+    return characters;
+}
+
+std::string everyByte() {
+    std::string characters;
+    for (int c = 0; c < 256; ++c)
+        characters += static_cast<char>(c);
+    return characters;
+}
+
+// The largest difference in any channel between two images of the same size.
+int largestChannelDifference(const sf::Image& a, const sf::Image& b) {
+    int largest = 0;
+    for (unsigned y = 0; y < a.getSize().y; ++y)
+        for (unsigned x = 0; x < a.getSize().x; ++x) {
+            const sf::Color p = a.getPixel(x, y), q = b.getPixel(x, y);
+            largest =
+                std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        }
+    return largest;
+}
+
+struct Comparison {
+    sf::Image byText;
+    sf::Image byEngine;
+};
+
+Comparison drawBothWays(tb::DisplayManager& display, const std::vector<Placed>& grid) {
+    sf::RenderWindow& window = *display.getWindow();
+    window.clear(sf::Color::Black);
+    for (const Placed& p : grid)
+        drawWithText(window, display.getFont(), sf::Vector2f(p.cell.x * 12, p.cell.y * 32),
+                     p.character, p.color);
+    Comparison result;
+    result.byText = backBuffer(window);
+    window.clear(sf::Color::Black);
+    for (const Placed& p : grid)
+        EXPECT_EQ(display.drawCharacter(p.cell, p.character, p.color), 0);
+    display.drawQueuedCharacters();
+    result.byEngine = backBuffer(window);
+    window.clear(sf::Color::Black);
+    return result;
+}
+
+TEST_F(DisplayTest, DrawsExactlyThePixelsOfOneTextPerCharacterOnWholeAndHalfPixels) {
+    struct Case {
+        const char* name;
+        std::string characters;
+        tb::Vector offset;
+    };
+    // Fractions of a cell that land on whole or half pixels: 1.5, 4.5 and 3 across, 16 and
+    // 0.5 down.
+    const std::vector<Case> cases = {
+        {"printable on whole cells", printable(), tb::Vector(0, 0)},
+        {"printable on half pixels", printable(), tb::Vector(0.125f, 0.015625f)},
+        {"printable at half cells", printable(), tb::Vector(0.375f, 0.5f)},
+        {"every byte value, white space and control codes included", everyByte(),
+         tb::Vector(0.25f, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Comparison drawn = drawBothWays(display, fullGrid(c.characters, c.offset));
+        EXPECT_GT(countLit(drawn.byText), 100000);
+        EXPECT_EQ(countDiffering(drawn.byText, drawn.byEngine), 0);
+    }
+}
+
+// At arbitrary sub-pixel places sf::Text's translation passes through the GL transform while
+// the engine's quads arrive already placed, so the rasteriser's rounding can differ by one level.
+TEST_F(DisplayTest, DrawsWithinOneLevelOfOneTextPerCharacterOnAnySubPixelPlace) {
+    for (const tb::Vector offset : {tb::Vector(0.3f, 0.1f), tb::Vector(0.55f, 0.77f)}) {
+        SCOPED_TRACE(std::to_string(offset.x) + ", " + std::to_string(offset.y));
+        const Comparison drawn = drawBothWays(display, fullGrid(printable(), offset));
+        const int lit = countLit(drawn.byText);
+        EXPECT_GT(lit, 100000);
+        EXPECT_LE(largestChannelDifference(drawn.byText, drawn.byEngine), 1);
+        EXPECT_LT(countDiffering(drawn.byText, drawn.byEngine), lit / 200);
+    }
+}
+
+TEST_F(DisplayTest, PutsTheTextTopLeftOnTheCellAndTheBaselineTwentyFourPixelsDown) {
+    EXPECT_EQ(display.getCharacterSize(), 24);
+    const sf::Glyph& glyph = display.getFont().getGlyph('M', 24, true);
+    const sf::Image atOrigin = renderedCharacter(tb::Vector(0, 0), 'M');
+    const sf::IntRect lit = litBounds(atOrigin);
+    // The lit pixels lie within the glyph's box, grown by the one pixel that sf::Text adds.
+    const int left = static_cast<int>(glyph.bounds.left);
+    const int top = 24 + static_cast<int>(glyph.bounds.top);
+    const int width = static_cast<int>(glyph.bounds.width);
+    const int height = static_cast<int>(glyph.bounds.height);
+    EXPECT_GE(lit.left, left - 1);
+    EXPECT_LE(lit.left, left + 1);
+    EXPECT_GE(lit.top, top - 1);
+    EXPECT_LE(lit.top, top + 1);
+    EXPECT_LE(lit.left + lit.width, left + width + 1);
+    EXPECT_GE(lit.left + lit.width, left + width - 1);
+    EXPECT_LE(lit.top + lit.height, top + height + 1);
+    EXPECT_LE(lit.top + lit.height, 32);
+
+    struct Case {
+        tb::Vector cell;
+        sf::Vector2i pixel;
+    };
+    const std::vector<Case> cases = {
+        {tb::Vector(119, 35), {1428, 1120}},
+        {tb::Vector(1.5f, 0), {18, 0}},
+        {tb::Vector(50, 10), {600, 320}},
+        {tb::Vector(0, 0.5f), {0, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cell.x) + ", " + std::to_string(c.cell.y));
+        const sf::Image moved = renderedCharacter(c.cell, 'M');
+        const sf::IntRect movedLit = litBounds(moved);
+        EXPECT_EQ(movedLit,
+                  sf::IntRect(lit.left + c.pixel.x, lit.top + c.pixel.y, lit.width, lit.height));
+        sf::Image shifted;
+        shifted.create(1536, 1152, sf::Color::Black);
+        shifted.copy(moved, 0, 0,
+                     sf::IntRect(c.pixel.x, c.pixel.y, 1536 - c.pixel.x, 1152 - c.pixel.y));
+        EXPECT_EQ(countDiffering(shifted, atOrigin), 0);
+    }
+}
+
+TEST_F(DisplayTest, TruncatesTheViewCornerTowardZero) {
+    struct Case {
+        tb::Vector corner;
+        tb::Vector world;
+        tb::Vector screenCell;
+    };
+    const std::vector<Case> cases = {
+        {tb::Vector(0.7f, 0), tb::Vector(1, 0), tb::Vector(1, 0)},
+        {tb::Vector(-0.7f, -0.2f), tb::Vector(1, 2), tb::Vector(1, 2)},
+        {tb::Vector(2.9f, 1.5f), tb::Vector(5, 3), tb::Vector(3, 2)},
+        {tb::Vector(-3.5f, 0), tb::Vector(-2, 0), tb::Vector(1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.corner.x) + ", " + std::to_string(c.corner.y));
+        world.setViewBox(screen);
+        const sf::Image expected = renderedCharacter(c.screenCell, 'Q');
+        world.setViewBox(tb::Box(c.corner, 120, 36));
+        const sf::Image actual = renderedCharacter(c.world, 'Q');
+        EXPECT_GT(countLit(expected), 50);
+        EXPECT_EQ(countDiffering(expected, actual), 0);
+    }
+}
+
+TEST_F(DisplayTest, DrawsEachColourCodeInItsColourAndOddCodesInWhite) {
+    struct Case {
+        int code;
+        sf::Color color;
+    };
+    const std::vector<Case> cases = {
+        {1, sf::Color::Red},    {2, sf::Color::Green},   {3, sf::Color::Yellow},
+        {4, sf::Color::Blue},   {5, sf::Color::Magenta}, {6, sf::Color::Cyan},
+        {7, sf::Color::White},  {-1, sf::Color::White},  {42, sf::Color::White},
+        {-2, sf::Color::White}, {8, sf::Color::White},
+    };
+    const sf::Image white = renderedCharacter(tb::Vector(10, 10), '#', tb::Color::White);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const sf::Image drawn = renderedCharacter(tb::Vector(10, 10), '#', tb::Color(c.code));
+        EXPECT_EQ(windowcapture::brightest(drawn), c.color);
+        EXPECT_EQ(countLit(drawn), countLit(white));
+        if (c.color == sf::Color::White) {
+            EXPECT_EQ(countDiffering(drawn, white), 0);
+        }
+    }
+    EXPECT_EQ(countLit(renderedCharacter(tb::Vector(10, 10), '#', tb::Color::Black)), 0);
+}
+
+TEST_F(DisplayTest, CentresStringsOnTheColumn) {
+    struct Case {
+        std::string text;
+        float firstColumn;
+    };
+    const std::vector<Case> cases = {
+        {"abc", 9}, {"abcd", 8}, {"ab", 9}, {"x", 10}, {"Points 10 ", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (std::size_t i = 0; i < c.text.size(); ++i)
+            display.drawCharacter(tb::Vector(c.firstColumn + i, 4), c.text[i], tb::Color::Green);
+        const sf::Image expected = rendered();
+        EXPECT_EQ(display.drawString(tb::Vector(10, 4), c.text, tb::Color::Green), 0);
+        const sf::Image actual = rendered();
+        EXPECT_GT(countLit(actual), 20);
+        EXPECT_EQ(countDiffering(expected, actual), 0);
+    }
+    EXPECT_EQ(display.drawString(tb::Vector(10, 4), "", tb::Color::Green), 0);
+    EXPECT_EQ(countLit(rendered()), 0);
+}
+
+TEST_F(DisplayTest, ShowsOnSwapExactlyWhatWasDrawnSinceTheLastSwap) {
+    sf::RenderWindow& window = *display.getWindow();
+    window.setPosition(sf::Vector2i(0, 0));
+    display.drawCharacter(tb::Vector(5, 5), 'A', tb::Color::Red);
+    display.swapBuffers();
+    display.drawCharacter(tb::Vector(30, 20), 'B', tb::Color::Cyan);
+    display.drawQueuedCharacters();
+    const sf::Image onlyB = backBuffer(window);
+    display.swapBuffers();
+    // The back buffer starts the next frame cleared to black.
+    EXPECT_EQ(countLit(backBuffer(window)), 0);
+
+    const sf::Image shown = windowcapture::shown(window);
+    ASSERT_EQ(shown.getSize(), sf::Vector2u(1536, 1152));
+    EXPECT_GT(countLit(shown, sf::IntRect(360, 640, 12, 32)), 20);
+    EXPECT_EQ(countLit(shown, sf::IntRect(48, 148, 36, 48)), 0);
+    EXPECT_EQ(countDiffering(shown, onlyB), 0);
+
+    // A swap with nothing drawn shows an empty frame.
+    display.swapBuffers();
+    EXPECT_EQ(countLit(windowcapture::shown(window)), 0);
+}
+
+TEST_F(DisplayTest, OpensOneWindowOfTheGivenSizeAndTitleAndNoSecondOnASecondStart) {
+    sf::RenderWindow* first = display.getWindow();
+    EXPECT_EQ(first->getSize(), sf::Vector2u(1536, 1152));
+    EXPECT_TRUE(display.isStarted());
+    EXPECT_EQ(display.getCellsAcross(), 120);
+    EXPECT_EQ(display.getCellsDown(), 36);
+    EXPECT_EQ(display.getPixelsAcross(), 1536);
+    EXPECT_EQ(display.getPixelsDown(), 1152);
+    EXPECT_EQ(display.getType(), "Manager");
+    EXPECT_EQ(display.getFailureReason(), "");
+    EXPECT_EQ(display.startUp(), 0);
+    EXPECT_EQ(display.getWindow(), first);
+    const std::string windows =
+        windowcapture::runCommand("xdotool search --onlyvisible --name '^Thrimble$'");
+    EXPECT_EQ(testsupport::countOccurrences(windows, "\n"), 1) << windows;
+    EXPECT_EQ(testsupport::countOccurrences(testsupport::readLog(),
+                                            "Message: Display manager started successfully\n"),
+              1);
+}
+
+TEST_F(DisplayTest, DrawsNothingAfterShutDown) {
+    display.shutDown();
+    EXPECT_FALSE(display.isStarted());
+    EXPECT_EQ(display.getWindow(), nullptr);
+    EXPECT_EQ(display.drawCharacter(tb::Vector(1, 1), 'x', tb::Color::White), -1);
+    EXPECT_EQ(display.drawString(tb::Vector(1, 1), "xy", tb::Color::White), -1);
+    display.swapBuffers();
+    // A later start opens a new window.
+    ASSERT_EQ(display.startUp(), 0);
+    EXPECT_NE(display.getWindow(), nullptr);
+}
+
+TEST(DisplayWithoutFont, LogsTheMissingFontAndStillStarts) {
+    tb::LogManager& log = tb::LogManager::getInstance();
+    tb::DisplayManager& display = tb::DisplayManager::getInstance();
+    const WorkingDirectory noFont("without-font");
+    fs::remove_all("Fonts");
+    log.startUp();
+    tb::WorldManager::getInstance().setViewBox(screen);
+    EXPECT_EQ(display.startUp(), 0);
+    EXPECT_TRUE(display.isStarted());
+    EXPECT_EQ(display.drawCharacter(tb::Vector(3, 3), 'A', tb::Color::White), 0);
+    display.swapBuffers();
+    display.shutDown();
+    log.shutDown();
+    const std::string written = testsupport::readLog();
+    EXPECT_EQ(
+        testsupport::countOccurrences(written, "Message: FAILED TO PROPERLY LOAD DEFAULT FONT\n"),
+        1);
+    EXPECT_EQ(testsupport::countOccurrences(written, "Display manager started successfully\n"), 1);
+}
+
+// SFML's X and GL state belongs to the process and must not be shared with a forked child, so
+// each start without a display runs in a fresh run of this program, in this test.
+TEST(DisplayWithoutXChild, StartsAndReports) {
+    const char* directory = std::getenv("THRIMBLE_CHILD_DIRECTORY");
+    if (!directory)
+        GTEST_SKIP() << "runs only as the child of DisplayWithoutX";
+    fs::current_path(directory);
+    placeFont(".");
+    tb::LogManager& log = tb::LogManager::getInstance();
+    tb::DisplayManager& display = tb::DisplayManager::getInstance();
+    log.startUp();
+    const int started = display.startUp();
+    const std::string report =
+        std::to_string(started) + " " + std::to_string(display.isStarted()) + " " +
+        std::to_string(display.getWindow() != nullptr) + " " +
+        std::to_string(display.drawCharacter(tb::Vector(1, 1), 'x', tb::Color::White)) + " " +
+        std::to_string(display.drawString(tb::Vector(1, 1), "xy", tb::Color::White)) + " [" +
+        display.getFailureReason() + "]";
+    display.swapBuffers();
+    display.shutDown();
+    log.shutDown();
+    testsupport::writeFile("report.txt", report);
+}
+
+struct ChildResult {
+    std::string report;
+    std::string log;
+};
+
+ChildResult startWithoutDisplay(const std::string& environment, const std::string& directory) {
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command = "env " + environment + " THRIMBLE_CHILD_DIRECTORY='" +
+                                fs::absolute(directory).string() + "' '" + self +
+                                "' --gtest_filter='DisplayWithoutXChild.*' 2>&1";
+    const std::string output = windowcapture::runCommand(command);
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    return {testsupport::readFile(directory + "/report.txt"),
+            testsupport::readFile(directory + "/Debugthrimble.log")};
+}
+
+TEST(DisplayWithoutX, FailsToStartWithItsLineAndReasonInsteadOfAborting) {
+    struct Case {
+        std::string environment;
+        std::string directory;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"-u DISPLAY", "no-display", "cannot open X display: DISPLAY is not set"},
+        {"DISPLAY=:4711", "wrong-display", "cannot open X display :4711"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directory);
+        const ChildResult result = startWithoutDisplay(c.environment, c.directory);
+        EXPECT_EQ(result.report, "-1 0 0 -1 -1 [" + c.reason + "]");
+        EXPECT_EQ(testsupport::countOccurrences(result.log,
+                                                "Message: DISPLAY MANAGER FAILED TO OPEN WINDOW\n"),
+                  1);
+        EXPECT_EQ(testsupport::countOccurrences(result.log, "started successfully"), 0);
+        EXPECT_EQ(testsupport::countOccurrences(result.log, "FAILED TO PROPERLY LOAD"), 0);
+    }
+}
