@@ -29,13 +29,19 @@ public:
 // The object's box with its corner moved by the position, in world coordinates.
 Box placedBox(const Object* object, Vector position);
 
+// A box with its corner moved by the position.
+inline Box movedBox(const Box& box, Vector position) {
+    return Box(Vector(box.corner.x + position.x, box.corner.y + position.y), box.width, box.height);
+}
+
 // True when the boxes overlap on both axes; touching edges and corners count.
 inline bool boxesOverlap(const Box& a, const Box& b) {
-    const bool overlapX = (a.corner.x >= b.corner.x && a.corner.x <= b.corner.x + b.width) ||
-                          (b.corner.x >= a.corner.x && b.corner.x <= a.corner.x + a.width);
-    const bool overlapY = (a.corner.y >= b.corner.y && a.corner.y <= b.corner.y + b.height) ||
-                          (b.corner.y >= a.corner.y && b.corner.y <= a.corner.y + a.height);
-    return overlapX && overlapY;
+    // Bitwise operators keep this free of branches: it runs for every pair a move meets.
+    const bool overlapX = ((a.corner.x >= b.corner.x) & (a.corner.x <= b.corner.x + b.width)) |
+                          ((b.corner.x >= a.corner.x) & (b.corner.x <= a.corner.x + a.width));
+    const bool overlapY = ((a.corner.y >= b.corner.y) & (a.corner.y <= b.corner.y + b.height)) |
+                          ((b.corner.y >= a.corner.y) & (b.corner.y <= a.corner.y + a.height));
+    return overlapX & overlapY;
 }
 
 } // namespace tb

@@ -55,7 +55,7 @@ int Object::setSprite(std::string label) {
     animation.setSprite(sprite);
     const float width = static_cast<float>(sprite->getWidth());
     const float height = static_cast<float>(sprite->getHeight());
-    box = Box(Vector(-width * 0.5f, -height * 0.5f), width, height);
+    setBox(Box(Vector(-width * 0.5f, -height * 0.5f), width, height));
     return 0;
 }
 

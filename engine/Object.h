@@ -8,6 +8,7 @@
 #include "Event.h"
 #include "Vector.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tb {
@@ -20,7 +21,7 @@ enum class Solidity : int {
     Untouchable = 2,
 };
 
-class Object {
+class alignas(64) Object {
 public:
     Object();
     virtual ~Object();
@@ -43,7 +44,10 @@ public:
 
     Vector getPosition() const { return position; }
     // Places the object directly: no collision test, no event.
-    void setPosition(Vector newPosition) { position = newPosition; }
+    void setPosition(Vector newPosition) {
+        position = newPosition;
+        touchGeometry();
+    }
 
     // Stores the velocity as a speed and a unit direction.
     void setVelocity(Vector velocity);
@@ -56,28 +60,43 @@ public:
     int setAltitude(int newAltitude);
 
     Solidity getSolidity() const { return solidity; }
-    void setSolidity(Solidity newSolidity) { solidity = newSolidity; }
+    void setSolidity(Solidity newSolidity) {
+        solidity = newSolidity;
+        touchGeometry();
+    }
 
     // Binds the sprite with that label and centres the box on the position; -1 if none has it.
     int setSprite(std::string label);
 
     Box getBox() const { return box; }
     // Sizes the box directly, for objects that show no sprite.
-    void setBox(Box newBox) { box = newBox; }
+    void setBox(Box newBox) {
+        box = newBox;
+        touchGeometry();
+    }
     const Box& getBoxRef() const { return box; }
     Animation& getAnimation() { return animation; }
+
+    // Counts every change to any object's position, box or solidity, and to the world's list,
+    // so that the world can tell when its table of placed boxes is still true.
+    static std::uint64_t getGeometryVersion() { return geometryVersion; }
+    static void touchGeometry() { ++geometryVersion; }
     const Animation& getAnimation() const { return animation; }
 
 private:
-    int id;
-    std::string type;
+    // What every collision test reads comes first, so that it shares the object's first cache
+    // line with the table pointer: a move is tested against every object in the world.
     Vector position;
-    int altitude = 2;
+    Box box;
+    Solidity solidity = Solidity::Blocking;
+    int id;
     Vector direction;
     float speed = 0.0f;
-    Solidity solidity = Solidity::Blocking;
+    int altitude = 2;
+    std::string type;
     Animation animation;
-    Box box;
+
+    static inline std::uint64_t geometryVersion = 0;
 };
 
 } // namespace tb

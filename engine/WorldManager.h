@@ -6,8 +6,12 @@
 #include "Box.h"
 #include "Event.h"
 #include "Manager.h"
+#include "Object.h"
 #include "ObjectList.h"
 #include "Vector.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace tb {
 
@@ -51,6 +55,22 @@ public:
 
 private:
     WorldManager();
+
+    // Every listed object's placed box edges and whether it can be touched, in arrays of their
+    // own, so that a move's test against every object is one tight loop the compiler vectorises.
+    struct CollisionTable {
+        std::vector<float> left, top, right, bottom;
+        std::vector<unsigned char> touchable, hit;
+        void resize(std::size_t size);
+        void set(std::size_t index, const Box& placed, Solidity solidity);
+    };
+    void refreshCollisionTable() const;
+    void patchCollisionTable(const Object* object, bool wasCurrent, int indexHint);
+    int indexOf(const Object* object, int indexHint) const;
+    int moveListedObject(Object* object, Vector position, int indexHint);
+
+    mutable CollisionTable collisionTable;
+    mutable std::uint64_t collisionTableVersion = ~std::uint64_t{0};
 
     ObjectList objectList;
     ObjectList deleteList;

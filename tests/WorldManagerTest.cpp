@@ -99,7 +99,7 @@ TEST_F(WorldManagerTest, UpdateMovesOnlyMovingObjects) {
 TEST_F(WorldManagerTest, MarkedObjectsAreDeletedOnceAtTheEndOfUpdate) {
     std::vector<std::string> journal;
     Probe* doomed = makeProbe({10, 10}, tb::Solidity::Passable, &journal);
-    Probe* keeper = makeProbe({30, 10}, tb::Solidity::Passable, &journal);
+    Probe* keeper = makeProbe({12, 10}, tb::Solidity::Passable, &journal);
     const int doomedId = doomed->getId();
     doomed->onEvent = [this](Probe* self, const tb::Event* event) {
         if (event->isType(tb::stepEventType)) {
@@ -111,7 +111,8 @@ TEST_F(WorldManagerTest, MarkedObjectsAreDeletedOnceAtTheEndOfUpdate) {
     const tb::EventStep step;
     world.broadcastEvent(&step);
     world.update();
-    EXPECT_FLOAT_EQ(doomed->getPosition().x, 11); // still moved in its last pass
+    // Still moved in its last pass: its move onto the keeper was reported to the keeper.
+    EXPECT_EQ(keeper->count(tb::collisionEventType), 1);
     journal.clear();
     world.update();
     world.draw();

@@ -1,0 +1,43 @@
+// Runs the program's real entry with one thing changed, for the start-up tests:
+//   fail-start   game over is set before start-up
+//   passes N     game over is set after N passes; prints which managers are still started
+#include "DisplayManager.h"
+#include "GameEntry.h"
+#include "GameManager.h"
+#include "InputManager.h"
+#include "LogManager.h"
+#include "Platform.h"
+#include "ResourceManager.h"
+#include "WorldManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    tb::GameManager& game = tb::GameManager::getInstance();
+    if (argc > 1 && std::strcmp(argv[1], "fail-start") == 0) {
+        game.setGameOver();
+        return runThrimble();
+    }
+    const int passes = argc > 2 ? std::atoi(argv[2]) : 3;
+    tb::Platform::setSleeper([passes, &game](int) {
+        if (game.getStepCount() >= passes && !game.getGameOver())
+            game.setGameOver();
+    });
+    const int status = runThrimble();
+    const tb::Manager* managers[] = {
+        &game,
+        &tb::LogManager::getInstance(),
+        &tb::ResourceManager::getInstance(),
+        &tb::WorldManager::getInstance(),
+        &tb::DisplayManager::getInstance(),
+        &tb::InputManager::getInstance(),
+    };
+    for (const tb::Manager* manager : managers)
+        std::printf("%s %s\n", manager->getType().c_str(),
+                    manager->isStarted() ? "started" : "stopped");
+    std::printf("passes %d timer %d\n", game.getStepCount(),
+                tb::Platform::timerResolutionRequests());
+    return status;
+}
