@@ -65,11 +65,11 @@ Key InputManager::translateKey(sf::Keyboard::Key key) {
         return Key::Grave;
     case K::Equal:
         return Key::Equal;
-    case K::Dash:
+    case K::Hyphen:
         return Key::Hyphen;
     case K::Space:
         return Key::Space;
-    case K::Return:
+    case K::Enter:
         return Key::Enter;
     case K::Tab:
         return Key::Tab;

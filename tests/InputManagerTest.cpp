@@ -1,0 +1,270 @@
+// The input manager's key table, and real key and mouse input sent to a window under Xvfb.
+#include "InputManager.h"
+#include "DisplayManager.h"
+#include "EventKeyboard.h"
+#include "EventMouse.h"
+#include "LogManager.h"
+#include "Object.h"
+#include "TestSupport.h"
+#include "WindowCapture.h"
+#include "WorldManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using windowcapture::runCommand;
+
+TEST(TranslateKey, MapsEverySfmlKeyCodeAsTheKeyTableSays) {
+    std::map<int, int> expected;
+    for (int code = 0; code <= 25; ++code) // A to Z
+        expected[code] = 33 + code;
+    expected[26] = 68;                      // Num0 comes after Num9
+    for (int code = 27; code <= 35; ++code) // Num1 to Num9
+        expected[code] = 59 + (code - 27);
+    for (int code = 85; code <= 96; ++code) // F1 to F12
+        expected[code] = 21 + (code - 85);
+    const std::map<int, int> single = {
+        {36, 4},  {37, 17}, {38, 19}, {41, 18}, {42, 20},  {49, 15}, {50, 14},
+        {52, 16}, {54, 13}, {55, 12}, {56, 11}, {57, 2},   {58, 3},  {60, 5},
+        {71, 6},  {72, 7},  {73, 8},  {74, 9},  {100, 10},
+    };
+    expected.insert(single.begin(), single.end());
+    for (int code = -1; code <= 100; ++code) {
+        const auto found = expected.find(code);
+        const int want = found == expected.end() ? 1 : found->second;
+        EXPECT_EQ(
+            static_cast<int>(tb::InputManager::translateKey(static_cast<sf::Keyboard::Key>(code))),
+            want)
+            << "SFML key code " << code;
+    }
+    // The named keys the engine leaves undefined, spot-checked by name.
+    for (const sf::Keyboard::Key key :
+         {sf::Keyboard::Unknown, sf::Keyboard::LAlt, sf::Keyboard::RSystem, sf::Keyboard::Menu,
+          sf::Keyboard::Backspace, sf::Keyboard::Delete, sf::Keyboard::Numpad0,
+          sf::Keyboard::Numpad9, sf::Keyboard::Add, sf::Keyboard::F13, sf::Keyboard::F15})
+        EXPECT_EQ(tb::InputManager::translateKey(key), tb::Key::Undefined) << key;
+    EXPECT_EQ(tb::InputManager::translateKey(sf::Keyboard::Space), tb::Key::Space);
+    EXPECT_EQ(tb::InputManager::translateKey(sf::Keyboard::Escape), tb::Key::Escape);
+}
+
+TEST(InputWithoutDisplay, RefusesToStartAndSaysWhy) {
+    tb::LogManager& log = tb::LogManager::getInstance();
+    log.startUp();
+    tb::InputManager& input = tb::InputManager::getInstance();
+    EXPECT_EQ(input.getType(), "InputManager");
+    EXPECT_EQ(input.startUp(), -1);
+    EXPECT_FALSE(input.isStarted());
+    input.getInput(); // no window: polls nothing
+    log.shutDown();
+    EXPECT_EQ(testsupport::countOccurrences(
+                  testsupport::readLog(),
+                  "Message: UNABLE TO START INPUT MANAGER AS DISPLAY MANAGER IS OFF\n"),
+              1);
+}
+
+namespace {
+
+// Writes down every keyboard and mouse event it is sent, as one short line each.
+class Recorder : public tb::Object {
+public:
+    int eventHandler(const tb::Event* event) override {
+        if (const auto* key = dynamic_cast<const tb::EventKeyboard*>(event))
+            seen.push_back("key " + std::to_string(static_cast<int>(key->getKeyboardAction())) +
+                           " " + std::to_string(static_cast<int>(key->getKey())));
+        else if (const auto* mouse = dynamic_cast<const tb::EventMouse*>(event))
+            record(*mouse);
+        else
+            seen.push_back(event->getType());
+        return 0;
+    }
+    int draw() override { return 0; }
+
+    std::vector<std::string> seen;
+    std::vector<tb::EventMouse> mice;
+
+private:
+    void record(const tb::EventMouse& mouse) {
+        mice.push_back(mouse);
+        if (mouse.getMouseAction() == tb::MouseAction::Moved)
+            return; // how many moves the pointer makes is the server's business
+        seen.push_back("mouse " + std::to_string(static_cast<int>(mouse.getMouseAction())) + " " +
+                       std::to_string(static_cast<int>(mouse.getMouseButton())) + " " +
+                       std::to_string(static_cast<int>(mouse.getMousePosition().x)) + "," +
+                       std::to_string(static_cast<int>(mouse.getMousePosition().y)));
+    }
+};
+
+} // namespace
+
+class InputTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        fs::create_directories("Fonts");
+        fs::copy_file(fs::path(THRIMBLE_RUN_DIR) / tb::defaultFontFile, tb::defaultFontFile,
+                      fs::copy_options::overwrite_existing);
+    }
+
+    void SetUp() override {
+        log.startUp();
+        world.startUp();
+        const tb::Box screen(tb::Vector(0, 0), 120, 36);
+        world.setWorldBox(screen);
+        world.setViewBox(screen);
+        ASSERT_EQ(display.startUp(), 0);
+        ASSERT_EQ(input.startUp(), 0);
+        windowId = std::to_string(display.getWindow()->getSystemHandle());
+        // Xvfb has no window manager: the window may start partly off the screen, and focus
+        // is given to it directly.
+        xdotool("windowmove " + windowId + " 0 0");
+        xdotool("windowfocus --sync " + windowId);
+        recorder = new Recorder;
+        settle();
+    }
+    void TearDown() override {
+        input.shutDown();
+        display.shutDown();
+        world.shutDown();
+        log.shutDown();
+    }
+
+    static void xdotool(const std::string& arguments) {
+        runCommand("xdotool " + arguments + " 2>&1");
+    }
+
+    // Polls until the recorder has seen at least `count` entries, or a few seconds pass.
+    void pollFor(std::size_t count) {
+        for (int attempt = 0; attempt < 300 && recorder->seen.size() < count; ++attempt) {
+            input.getInput();
+            if (recorder->seen.size() < count)
+                sf::sleep(sf::milliseconds(10));
+        }
+    }
+
+    // Lets the events of mapping, moving and focusing arrive, then forgets them.
+    void settle() {
+        for (int i = 0; i < 10; ++i) {
+            input.getInput();
+            sf::sleep(sf::milliseconds(10));
+        }
+        recorder->seen.clear();
+        recorder->mice.clear();
+    }
+
+    tb::LogManager& log = tb::LogManager::getInstance();
+    tb::WorldManager& world = tb::WorldManager::getInstance();
+    tb::DisplayManager& display = tb::DisplayManager::getInstance();
+    tb::InputManager& input = tb::InputManager::getInstance();
+    std::string windowId;
+    Recorder* recorder = nullptr;
+};
+
+TEST_F(InputTest, PressAndReleaseWithinOneFrameGiveTwoEventsPressedFirst) {
+    xdotool("key space");
+    // Both events were already queued when this one poll ran.
+    sf::sleep(sf::milliseconds(200));
+    input.getInput();
+    pollFor(2);
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"key 0 2", "key 1 2"}));
+}
+
+TEST_F(InputTest, HeldKeyGivesOnePressAndOneReleaseWithoutRepeats) {
+    xdotool("keydown a");
+    pollFor(1);
+    // Long enough for the server's auto-repeat to start if it were let through.
+    const sf::Clock held;
+    while (held.getElapsedTime() < sf::milliseconds(1200)) {
+        input.getInput();
+        sf::sleep(sf::milliseconds(33));
+    }
+    xdotool("keyup a");
+    pollFor(2);
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"key 0 33", "key 1 33"}));
+}
+
+TEST_F(InputTest, KeysOfTheWindowBecomeEngineKeys) {
+    struct Case {
+        const char* keysym;
+        int key;
+    };
+    const std::vector<Case> cases = {
+        {"BackSpace", 1}, {"KP_End", 1}, {"KP_Insert", 1}, {"0", 68},         {"1", 59},
+        {"9", 67},        {"Escape", 4}, {"Return", 3},    {"Left", 6},       {"Right", 7},
+        {"w", 55},        {"z", 58},     {"F1", 21},       {"F12", 32},       {"minus", 11},
+        {"grave", 13},    {"Delete", 1}, {"Shift_L", 19},  {"Control_L", 17}, {"F13", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keysym);
+        recorder->seen.clear();
+        xdotool(std::string("key ") + c.keysym);
+        pollFor(2);
+        const std::string key = std::to_string(c.key);
+        EXPECT_EQ(recorder->seen, (std::vector<std::string>{"key 0 " + key, "key 1 " + key}));
+    }
+}
+
+TEST_F(InputTest, ClickGivesItsPixelPositionAndButtonAndReleasesAndWheelsGiveNothing) {
+    xdotool("mousemove --window " + windowId + " 600 320 click 1");
+    pollFor(1);
+    ASSERT_EQ(recorder->seen, (std::vector<std::string>{"mouse 0 0 600,320"}));
+    ASSERT_FALSE(recorder->mice.empty());
+    // The move to the click's place came first, in pixels too, with no button.
+    const tb::EventMouse& moved = recorder->mice.front();
+    EXPECT_EQ(moved.getMouseAction(), tb::MouseAction::Moved);
+    EXPECT_EQ(moved.getMouseButton(), tb::MouseButton::Undefined);
+    EXPECT_EQ(recorder->mice[recorder->mice.size() - 2].getMousePosition().x, 600);
+
+    struct Case {
+        const char* button;
+        std::vector<std::string> seen;
+    };
+    const std::vector<Case> cases = {
+        {"3", {"mouse 0 1 600,320"}},
+        {"2", {"mouse 0 2 600,320"}},
+        {"8", {"mouse 0 -1 600,320"}},
+        {"9", {"mouse 0 -1 600,320"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        recorder->seen.clear();
+        // Wheel turns and the button's release first: neither may add anything.
+        xdotool("click 4");
+        xdotool("click 5");
+        xdotool(std::string("click ") + c.button);
+        pollFor(1);
+        // A little longer, for anything that would wrongly follow.
+        const sf::Clock extra;
+        while (extra.getElapsedTime() < sf::milliseconds(150))
+            input.getInput();
+        EXPECT_EQ(recorder->seen, c.seen);
+    }
+}
+
+TEST_F(InputTest, ShutDownRestoresKeyRepeatAndPollingStopsWithTheWindow) {
+    input.shutDown();
+    EXPECT_FALSE(input.isStarted());
+    xdotool("keydown b");
+    // With repeat back on, holding the key gives a stream of presses.
+    const sf::Clock held;
+    while (held.getElapsedTime() < sf::milliseconds(1500)) {
+        input.getInput();
+        sf::sleep(sf::milliseconds(33));
+    }
+    xdotool("keyup b");
+    pollFor(4);
+    EXPECT_GT(testsupport::countOccurrences(
+                  [&] {
+                      std::string all;
+                      for (const std::string& s : recorder->seen)
+                          all += s + "\n";
+                      return all;
+                  }(),
+                  "key 0 34\n"),
+              1);
+    display.shutDown();
+    input.getInput(); // no window: returns at once
+}
