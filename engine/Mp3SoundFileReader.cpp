@@ -191,14 +191,32 @@ void Mp3SoundFileReader::registerWithSfml() {
 }
 
 bool Mp3SoundFileReader::open(sf::InputStream& stream, Info& info) {
-    if (!initialiseMpg123()) {
+    // SFML makes a new reader for every file it opens.
+    if (handle != nullptr || !initialiseMpg123()) {
         return false;
     }
+    source = &stream;
+    long rate = 0;
+    int channels = 0;
+    if (!startDecoding(rate, channels)) {
+        return false;
+    }
+    const off_t length = mpg123_length(handle);
+    if (length <= 0) {
+        return false;
+    }
+    channelCount = static_cast<unsigned int>(channels);
+    sampleRate = static_cast<unsigned int>(rate);
+    sampleCount = static_cast<sf::Uint64>(length) * channelCount;
+    info.channelCount = channelCount;
+    info.sampleRate = sampleRate;
+    info.sampleCount = sampleCount;
+    return true;
+}
+
+bool Mp3SoundFileReader::startDecoding(long& rate, int& channels) {
     if (handle != nullptr) {
-        mpg123_close(handle);
         mpg123_delete(handle);
-        frameCount = 0;
-        atEnd = false;
     }
     handle = mpg123_new(nullptr, nullptr);
     if (handle == nullptr) {
@@ -217,55 +235,79 @@ bool Mp3SoundFileReader::open(sf::InputStream& stream, Info& info) {
         mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     }
 
-    long rate = 0;
-    int channels = 0;
     int encoding = 0;
     if (mpg123_replace_reader_handle(handle, &readFromStream, &seekInStream, nullptr) !=
             MPG123_OK ||
-        mpg123_open_handle(handle, &stream) != MPG123_OK ||
-        mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK ||
-        (channels != 1 && channels != 2) || rate <= 0 || encoding != MPG123_ENC_SIGNED_16) {
+        source->seek(0) != 0 || mpg123_open_handle(handle, source) != MPG123_OK ||
+        mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
+        (channels != 1 && channels != 2) || encoding != MPG123_ENC_SIGNED_16) {
         return false;
     }
     // SFML fixes the rate and channel count at open, so later frames are converted to the first
     // frame's format rather than changing the layout under a playing stream.
     mpg123_format_none(handle);
-    if (mpg123_format(handle, rate, channels, MPG123_ENC_SIGNED_16) != MPG123_OK) {
-        return false;
-    }
     // Without a full scan a file lacking an Info tag gets only an estimated length, and SFML
     // rejects a buffer whose decoded length differs from the announced one.
-    if (mpg123_scan(handle) != MPG123_OK) {
-        return false;
-    }
-    const off_t length = mpg123_length(handle);
-    if (length <= 0) {
-        return false;
-    }
+    return mpg123_format(handle, rate, channels, MPG123_ENC_SIGNED_16) == MPG123_OK &&
+           mpg123_scan(handle) == MPG123_OK;
+}
 
-    channelCount = static_cast<unsigned int>(channels);
-    frameCount = static_cast<std::uint64_t>(length);
-    info.channelCount = channelCount;
-    info.sampleRate = static_cast<unsigned int>(rate);
-    info.sampleCount = frameCount * channelCount;
-    return true;
+bool Mp3SoundFileReader::restart() {
+    long rate = 0;
+    int channels = 0;
+    const off_t frame = static_cast<off_t>(samplePosition / channelCount);
+    // A fresh handle is already at the start, and a seek to it can lose a damaged stream's start.
+    if (startDecoding(rate, channels) && static_cast<unsigned int>(rate) == sampleRate &&
+        static_cast<unsigned int>(channels) == channelCount &&
+        (frame == 0 || mpg123_seek(handle, frame, SEEK_SET) >= 0)) {
+        return true;
+    }
+    samplePosition = sampleCount;
+    return false;
 }
 
 void Mp3SoundFileReader::seek(sf::Uint64 sampleOffset) {
     if (handle == nullptr) {
         return;
     }
-    const std::uint64_t frame = std::min<std::uint64_t>(sampleOffset / channelCount, frameCount);
+    const sf::Uint64 frame = std::min(sampleOffset, sampleCount) / channelCount;
+    samplePosition = frame * channelCount;
+    retried = false;
     // After a failed seek, reads would go on from the old place and play the wrong audio.
-    atEnd = mpg123_seek(handle, static_cast<off_t>(frame), SEEK_SET) < 0;
+    if (mpg123_seek(handle, static_cast<off_t>(frame), SEEK_SET) < 0) {
+        retried = true;
+        restart();
+    }
 }
 
 sf::Uint64 Mp3SoundFileReader::read(sf::Int16* samples, sf::Uint64 maxCount) {
-    if (handle == nullptr || atEnd || maxCount == 0) {
+    // mpg123 can decode past the length it announced, from a damaged or stitched-together
+    // stream; SFML sized its buffers and loop points from that length, so it is a hard limit.
+    maxCount = std::min(maxCount, sampleCount - samplePosition);
+    if (handle == nullptr || maxCount == 0) {
         return 0;
     }
+    sf::Uint64 count = decode(samples, maxCount);
+    if (count == 0 && !retried) {
+        // Once mpg123 gives up on a damaged stream its handle answers every later read with the
+        // end, even after a seek back or a reopen, so a looping sound would fall silent; a new
+        // handle decodes it again. One try per seek keeps a dead stream from being rescanned on
+        // every read.
+        retried = true;
+        if (restart()) {
+            count = decode(samples, maxCount);
+        }
+    }
+    if (count > 0) {
+        retried = false;
+    }
+    samplePosition += count;
+    return count;
+}
+
+sf::Uint64 Mp3SoundFileReader::decode(sf::Int16* samples, sf::Uint64 count) {
     auto* out = reinterpret_cast<unsigned char*>(samples);
-    const std::size_t wanted = static_cast<std::size_t>(maxCount) * sizeof(sf::Int16);
+    const std::size_t wanted = static_cast<std::size_t>(count) * sizeof(sf::Int16);
     std::size_t filled = 0;
     // A call that yields nothing without an error is retried a few times only, so a stream
     // mpg123 keeps stalling on cannot hang the music thread.

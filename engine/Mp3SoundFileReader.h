@@ -4,8 +4,6 @@
 
 #include <SFML/Audio/SoundFileReader.hpp>
 
-#include <cstdint>
-
 struct mpg123_handle_struct;
 
 namespace tb {
@@ -36,10 +34,22 @@ public:
     sf::Uint64 read(sf::Int16* samples, sf::Uint64 maxCount) override;
 
 private:
+    // Makes a fresh handle and decodes the source from its start far enough to know its format
+    // and length.
+    bool startDecoding(long& rate, int& channels);
+
+    // Starts a fresh handle at the current position; at the end of the stream if that fails.
+    bool restart();
+
+    sf::Uint64 decode(sf::Int16* samples, sf::Uint64 count);
+
     mpg123_handle_struct* handle = nullptr;
+    sf::InputStream* source = nullptr; // SFML keeps it alive as long as the reader
     unsigned int channelCount = 0;
-    std::uint64_t frameCount = 0;
-    bool atEnd = false;
+    unsigned int sampleRate = 0;
+    sf::Uint64 sampleCount = 0;    // as announced to SFML, interleaved
+    sf::Uint64 samplePosition = 0; // where the next read starts, interleaved
+    bool retried = false;          // restarted since the last seek or the last samples
 };
 
 } // namespace tb

@@ -139,10 +139,7 @@ protected:
     }
 };
 
-class DecodedTone : public Mp3Test, public ::testing::WithParamInterface<Tone> {
-protected:
-    static void SetUpTestSuite() { Mp3Test::SetUpTestSuite(); }
-};
+class DecodedTone : public Mp3Test, public ::testing::WithParamInterface<Tone> {};
 
 double rms(const std::vector<sf::Int16>& samples, unsigned int channels, unsigned int channel) {
     double sum = 0;
@@ -227,7 +224,7 @@ TEST_P(DecodedTone, SeekingReturnsTheSamplesAtThatOffset) {
         std::size_t frame;
     };
     const Case cases[] = {
-        {"start", 0}, {"middle", tone.frames() / 2}, {"late", tone.frames() - 8192}};
+        {"start", 0}, {"quarter", tone.frames() / 4}, {"late", tone.frames() - 8192}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t offset = c.frame * tone.channels();
@@ -386,6 +383,27 @@ TEST_F(Mp3Test, DamagedFilesFailCleanlyOrLoadWhatIsThere) {
             const double kept = tone.seconds * c.bytes.size() / mp3.size();
             EXPECT_NEAR(buffer.getDuration().asSeconds(), kept, 0.05);
         }
+    }
+}
+
+// Inputs the fuzzer found: mpg123 decodes some streams past the length it announced, and
+// loses others for good once it meets their damage, which would silence a looping music.
+TEST(Mp3DamagedStream, KeepsToItsLengthAndPlaysAgainAfterASeek) {
+    tb::Mp3SoundFileReader::registerWithSfml();
+    for (const char* name : {"damaged-decodes-past-length.mp3", "damaged-stops-early.mp3",
+                             "damaged-lost-after-seek.mp3"}) {
+        SCOPED_TRACE(name);
+        sf::InputSoundFile file;
+        ASSERT_TRUE(file.openFromFile(std::string(THRIMBLE_SOURCE_DIR "/fuzz/corpus/mp3/") + name));
+        std::vector<sf::Int16> chunk(4096);
+        sf::Uint64 total = 0;
+        while (const sf::Uint64 got = file.read(chunk.data(), chunk.size())) {
+            total += got;
+        }
+        EXPECT_GT(total, 0u);
+        EXPECT_LE(total, file.getSampleCount());
+        file.seek(0);
+        EXPECT_GT(file.read(chunk.data(), chunk.size()), 0u);
     }
 }
 
