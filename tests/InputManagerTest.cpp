@@ -7,6 +7,7 @@
 #include "Object.h"
 #include "TestSupport.h"
 #include "WindowCapture.h"
+#include "WorldFixture.h"
 #include "WorldManager.h"
 
 #include <gtest/gtest.h>
@@ -101,21 +102,10 @@ private:
 
 } // namespace
 
-class InputTest : public ::testing::Test {
+class InputTest : public WindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        fs::create_directories("Fonts");
-        fs::copy_file(fs::path(THRIMBLE_RUN_DIR) / tb::defaultFontFile, tb::defaultFontFile,
-                      fs::copy_options::overwrite_existing);
-    }
-
     void SetUp() override {
-        log.startUp();
-        world.startUp();
-        const tb::Box screen(tb::Vector(0, 0), 120, 36);
-        world.setWorldBox(screen);
-        world.setViewBox(screen);
-        ASSERT_EQ(display.startUp(), 0);
+        WindowFixture::SetUp();
         ASSERT_EQ(input.startUp(), 0);
         windowId = std::to_string(display.getWindow()->getSystemHandle());
         // Xvfb has no window manager: the window may start partly off the screen, and focus
@@ -127,9 +117,7 @@ protected:
     }
     void TearDown() override {
         input.shutDown();
-        display.shutDown();
-        world.shutDown();
-        log.shutDown();
+        WindowFixture::TearDown();
     }
 
     static void xdotool(const std::string& arguments) {
@@ -155,9 +143,6 @@ protected:
         recorder->mice.clear();
     }
 
-    tb::LogManager& log = tb::LogManager::getInstance();
-    tb::WorldManager& world = tb::WorldManager::getInstance();
-    tb::DisplayManager& display = tb::DisplayManager::getInstance();
     tb::InputManager& input = tb::InputManager::getInstance();
     std::string windowId;
     Recorder* recorder = nullptr;

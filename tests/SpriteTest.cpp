@@ -10,6 +10,7 @@
 #include "ResourceManager.h"
 #include "TestSupport.h"
 #include "WindowCapture.h"
+#include "WorldFixture.h"
 #include "WorldManager.h"
 
 #include <gtest/gtest.h>
@@ -184,28 +185,8 @@ TEST_F(SpriteStateTest, NullSpriteIsReportedOnEveryDrawAndChangesNothing) {
 
 // --- Drawing into a real window ---------------------------------------------------------------
 
-class SpriteDrawTest : public ::testing::Test {
+class SpriteDrawTest : public WindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        fs::create_directories("Fonts");
-        fs::copy_file(fs::path(THRIMBLE_RUN_DIR) / tb::defaultFontFile, tb::defaultFontFile,
-                      fs::copy_options::overwrite_existing);
-    }
-    void SetUp() override {
-        log.startUp();
-        world.startUp();
-        const tb::Box screen(tb::Vector(0, 0), 120, 36);
-        world.setWorldBox(screen);
-        world.setViewBox(screen);
-        ASSERT_EQ(display.startUp(), 0);
-        ASSERT_NE(display.getWindow(), nullptr);
-    }
-    void TearDown() override {
-        world.shutDown();
-        display.shutDown();
-        log.shutDown();
-    }
-
     // The pixels that the drawing calls leave in a back buffer cleared to black.
     sf::Image picture(const std::function<void()>& draw) {
         display.getWindow()->clear(sf::Color::Black);
@@ -227,10 +208,6 @@ protected:
                 }
         });
     }
-
-    tb::LogManager& log = tb::LogManager::getInstance();
-    tb::WorldManager& world = tb::WorldManager::getInstance();
-    tb::DisplayManager& display = tb::DisplayManager::getInstance();
 };
 
 // A frame of distinct letters, so that a swapped or shifted cell changes the picture.

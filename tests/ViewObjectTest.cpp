@@ -139,22 +139,8 @@ TEST_F(ViewObjectTest, ShowsTheLabelAndTheValueSpacedByTheBorder) {
     }
 }
 
-class ViewObjectWindowTest : public WorldFixture {
+class ViewObjectWindowTest : public WindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        fs::create_directories("Fonts");
-        fs::copy_file(fs::path(THRIMBLE_RUN_DIR) / tb::defaultFontFile, tb::defaultFontFile,
-                      fs::copy_options::overwrite_existing);
-    }
-    void SetUp() override {
-        WorldFixture::SetUp();
-        ASSERT_EQ(display.startUp(), 0);
-    }
-    void TearDown() override {
-        display.shutDown();
-        WorldFixture::TearDown();
-    }
-
     sf::Image rendered() {
         display.drawQueuedCharacters();
         sf::Image image = windowcapture::backBuffer(*display.getWindow());
@@ -171,8 +157,6 @@ protected:
                 color);
         return rendered();
     }
-
-    tb::DisplayManager& display = tb::DisplayManager::getInstance();
 };
 
 TEST_F(ViewObjectWindowTest, DrawsPointsTenOnRowOneFromColumn95To104) {

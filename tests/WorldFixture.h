@@ -1,6 +1,7 @@
 // A started log and an empty 120 by 36 world for each test; leftover objects are deleted after.
 #pragma once
 
+#include "DisplayManager.h"
 #include "LogManager.h"
 #include "Object.h"
 #include "TestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include <string>
@@ -28,6 +30,27 @@ protected:
     }
     tb::LogManager& log = tb::LogManager::getInstance();
     tb::WorldManager& world = tb::WorldManager::getInstance();
+};
+
+// The same, with the display started on a real window and the font in the working directory.
+class WindowFixture : public WorldFixture {
+protected:
+    static void SetUpTestSuite() {
+        namespace fs = std::filesystem;
+        fs::create_directories("Fonts");
+        fs::copy_file(fs::path(THRIMBLE_RUN_DIR) / tb::defaultFontFile, tb::defaultFontFile,
+                      fs::copy_options::overwrite_existing);
+    }
+    void SetUp() override {
+        WorldFixture::SetUp();
+        ASSERT_EQ(display.startUp(), 0);
+        ASSERT_NE(display.getWindow(), nullptr);
+    }
+    void TearDown() override {
+        display.shutDown();
+        WorldFixture::TearDown();
+    }
+    tb::DisplayManager& display = tb::DisplayManager::getInstance();
 };
 
 // An object that records the events it receives and can be given a box directly.
