@@ -165,6 +165,22 @@ TEST_F(WorldManagerTest, HandlersMayMoveDeleteAndRemoveDuringAMove) {
     delete bystander;
 }
 
+TEST_F(WorldManagerTest, AMoveSeesWhatAnEarlierHandlerPlacedDirectly) {
+    Probe* first = makeProbe({10, 10}, tb::Solidity::Passable, nullptr);
+    Probe* trigger = makeProbe({12, 10}, tb::Solidity::Passable, nullptr);
+    Probe* second = makeProbe({40, 20}, tb::Solidity::Blocking, nullptr);
+    Probe* wall = makeProbe({80, 30}, tb::Solidity::Blocking, nullptr);
+    trigger->onEvent = [wall](Probe*, const tb::Event* event) {
+        if (event->isType(tb::collisionEventType))
+            wall->setPosition({42, 20}); // straight into the second mover's way
+    };
+    first->setVelocity({1, 0});
+    second->setVelocity({1, 0});
+    world.update();
+    EXPECT_EQ(second->count(tb::collisionEventType), 1);
+    EXPECT_EQ(second->getPosition().x, 40); // refused: both are blocking
+}
+
 TEST_F(WorldManagerTest, DrawsByAltitudeAndSkipsWhatLiesOutsideTheView) {
     std::vector<std::string> journal;
     Probe* high = makeProbe({10, 10}, tb::Solidity::Passable, &journal);
