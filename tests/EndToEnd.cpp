@@ -1,0 +1,472 @@
+#include "EndToEnd.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace e2e {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double secondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+void sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+std::vector<char*> argvOf(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+} // namespace
+
+int shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string shellOutput(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "";
+    std::string out;
+    std::array<char, 4096> buffer;
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        out.append(buffer.data(), got);
+    pclose(pipe);
+    return out;
+}
+
+XServer::XServer(const std::string& screen) {
+    if (const char* current = std::getenv("DISPLAY")) {
+        hadDisplay = true;
+        previousDisplay = current;
+    }
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<std::string> words = {"Xvfb",    "-displayfd", std::to_string(fds[1]),
+                                          "-ac",     "-nolisten",  "tcp",
+                                          "-screen", "0",          screen};
+        execvp("Xvfb", argvOf(words).data());
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the display number it chose once it accepts clients.
+    std::string number;
+    pollfd watched{fds[0], POLLIN, 0};
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(60);
+    while (SteadyClock::now() < deadline && number.find('\n') == std::string::npos) {
+        if (poll(&watched, 1, 200) <= 0)
+            continue;
+        char buffer[32];
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        number.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos)
+        return;
+    name = ":" + number.substr(0, number.find('\n'));
+    setenv("DISPLAY", name.c_str(), 1);
+}
+
+XServer::~XServer() {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    if (hadDisplay)
+        setenv("DISPLAY", previousDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+fs::path freshRunCopy(const std::string& name) {
+    const fs::path dir = fs::current_path() / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path runDir(THRIMBLE_RUN_DIR);
+    for (const char* part : {"Sprites", "Audio", "Fonts", "thrimble"})
+        fs::copy(runDir / part, dir / part, fs::copy_options::recursive);
+    return dir;
+}
+
+Game::Game(GameOptions chosen) : options(std::move(chosen)) {
+    if (options.program.empty())
+        options.program = options.workDir / "thrimble";
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    const std::string errorFile = (options.workDir / "stderr.txt").string();
+    started = SteadyClock::now();
+    child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[1]);
+        const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (error >= 0)
+            dup2(error, STDERR_FILENO);
+        if (chdir(options.workDir.c_str()) != 0)
+            _exit(126);
+        for (const std::string& name : options.unsetEnv)
+            unsetenv(name.c_str());
+        for (const auto& [name, value] : options.setEnv)
+            setenv(name.c_str(), value.c_str(), 1);
+        std::vector<std::string> words = options.prefix;
+        words.push_back(options.program.string());
+        execvp(words.front().c_str(), argvOf(words).data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (child < 0) {
+        close(fds[0]);
+        return;
+    }
+    reader = std::thread([this, fd = fds[0]] { readOutput(fd); });
+}
+
+Game::~Game() {
+    if (child > 0 && !status) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    if (reader.joinable())
+        reader.join();
+}
+
+void Game::readOutput(int fd) {
+    std::string partial;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        const double at = secondsBetween(started, SteadyClock::now());
+        partial.append(buffer, static_cast<std::size_t>(got));
+        std::lock_guard<std::mutex> lock(mutex);
+        for (std::size_t end = partial.find('\n'); end != std::string::npos;
+             end = partial.find('\n')) {
+            received.push_back({partial.substr(0, end + 1), at});
+            partial.erase(0, end + 1);
+        }
+        arrived.notify_all();
+    }
+    close(fd);
+    std::lock_guard<std::mutex> lock(mutex);
+    closed = true;
+    arrived.notify_all();
+}
+
+double Game::secondsSinceStart() const {
+    return secondsBetween(started, SteadyClock::now());
+}
+
+std::vector<Line> Game::lines() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return received;
+}
+
+std::size_t Game::lineCount() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return received.size();
+}
+
+bool Game::waitForLines(std::size_t count, double seconds) const {
+    std::unique_lock<std::mutex> lock(mutex);
+    return arrived.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+        return received.size() >= count || closed;
+    }) && received.size() >= count;
+}
+
+std::optional<int> Game::waitForExit(double seconds) {
+    if (status || child <= 0)
+        return status;
+    const auto deadline = SteadyClock::now() + std::chrono::duration<double>(seconds);
+    do {
+        int got = 0;
+        if (waitpid(child, &got, WNOHANG) == child) {
+            status = got;
+            if (reader.joinable())
+                reader.join();
+            return status;
+        }
+        sleepSeconds(0.02);
+    } while (SteadyClock::now() < deadline);
+    return std::nullopt;
+}
+
+bool Game::running() {
+    return !waitForExit(0).has_value();
+}
+
+void Game::signal(int number) const {
+    if (child > 0 && !status)
+        kill(child, number);
+}
+
+std::string Game::standardError() const {
+    std::ifstream file(options.workDir / "stderr.txt", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string Game::log() const {
+    std::ifstream file(logPath(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+Window Window::find(double seconds) {
+    Window window;
+    const std::string command = "timeout " + std::to_string(static_cast<int>(seconds + 1)) +
+                                " xdotool search --sync --onlyvisible --name '^Thrimble$' "
+                                "2>/dev/null | head -1";
+    std::string id = shellOutput(command);
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+        id.pop_back();
+    window.id = id;
+    return window;
+}
+
+bool Window::placeAndFocus() const {
+    // With no window manager the window stands partly off the screen; the corner shows it all.
+    return shell("xdotool windowmove --sync " + id + " 0 0 >/dev/null 2>&1") == 0 &&
+           shell("xdotool windowfocus --sync " + id + " >/dev/null 2>&1") == 0;
+}
+
+sf::Image Window::capture() const {
+    static int serial = 0;
+    const fs::path file = fs::current_path() / ("capture-" + std::to_string(getpid()) + "-" +
+                                                std::to_string(serial++ % 4) + ".png");
+    sf::Image image;
+    if (shell("import -window " + id + " -depth 8 " + quoted(file.string()) + " >/dev/null 2>&1") !=
+        0)
+        return image;
+    if (!image.loadFromFile(file.string()))
+        return sf::Image();
+    return image;
+}
+
+bool Window::waitFor(const std::function<bool(const sf::Image&)>& test, double seconds,
+                     sf::Image* last) const {
+    const auto deadline = SteadyClock::now() + std::chrono::duration<double>(seconds);
+    do {
+        const sf::Image image = capture();
+        if (last)
+            *last = image;
+        if (image.getSize().x > 0 && test(image))
+            return true;
+        sleepSeconds(0.1);
+    } while (SteadyClock::now() < deadline);
+    return false;
+}
+
+bool keyPress(const std::string& key) {
+    return shell("xdotool key " + key) == 0;
+}
+
+bool keyDown(const std::string& key) {
+    return shell("xdotool keydown " + key) == 0;
+}
+
+bool keyUp(const std::string& key) {
+    return shell("xdotool keyup " + key) == 0;
+}
+
+bool isHue(sf::Color p, Hue hue) {
+    switch (hue) {
+    case Hue::Yellow:
+        return p.r > 140 && p.g > 140 && p.b < 80;
+    case Hue::Green:
+        return p.g > 140 && p.r < 80 && p.b < 80;
+    case Hue::Red:
+        return p.r > 140 && p.g < 80 && p.b < 80;
+    case Hue::White:
+        return p.r > 180 && p.g > 180 && p.b > 180;
+    }
+    return false;
+}
+
+int countHue(const sf::Image& image, sf::IntRect region, Hue hue) {
+    const sf::Vector2u size = image.getSize();
+    int count = 0;
+    for (int y = std::max(region.top, 0);
+         y < std::min(region.top + region.height, static_cast<int>(size.y)); ++y)
+        for (int x = std::max(region.left, 0);
+             x < std::min(region.left + region.width, static_cast<int>(size.x)); ++x)
+            if (isHue(image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)), hue))
+                ++count;
+    return count;
+}
+
+std::optional<sf::Vector2f> centreOfHue(const sf::Image& image, sf::IntRect region, Hue hue) {
+    const sf::Vector2u size = image.getSize();
+    double sumX = 0, sumY = 0;
+    long count = 0;
+    for (int y = std::max(region.top, 0);
+         y < std::min(region.top + region.height, static_cast<int>(size.y)); ++y)
+        for (int x = std::max(region.left, 0);
+             x < std::min(region.left + region.width, static_cast<int>(size.x)); ++x)
+            if (isHue(image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)), hue)) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+    if (count == 0)
+        return std::nullopt;
+    return sf::Vector2f(static_cast<float>(sumX / count), static_cast<float>(sumY / count));
+}
+
+sf::IntRect cells(int column, int row, int columns, int rows) {
+    return sf::IntRect(column * 12, row * 32, columns * 12, rows * 32);
+}
+
+bool showsStartScreen(const sf::Image& image) {
+    // The start sprite is 99 by 29 yellow characters around the centre; a game shows at most a
+    // few yellow letters there.
+    return countHue(image, cells(20, 8, 80, 20), Hue::Yellow) > 20000;
+}
+
+bool showsCounters(const sf::Image& image) {
+    // "Rounds 1 " green about column 20, "Lives: 5 " red about 60, "Points 0 " green about 100.
+    return countHue(image, cells(14, 1, 12, 1), Hue::Green) > 100 &&
+           countHue(image, cells(54, 1, 12, 1), Hue::Red) > 100 &&
+           countHue(image, cells(94, 1, 12, 1), Hue::Green) > 100;
+}
+
+std::vector<std::string> logMessages(const std::string& log, bool* wellFormed) {
+    static const std::regex stamp(R"(\d\d: \d\d : \d\d)");
+    std::vector<std::string> messages;
+    bool ok = true;
+    std::istringstream lines(log);
+    std::string line;
+    bool expectMessage = false;
+    while (std::getline(lines, line)) {
+        if (std::regex_match(line, stamp)) {
+            if (expectMessage)
+                ok = false;
+            expectMessage = true;
+            continue;
+        }
+        if (expectMessage) {
+            if (line.rfind("Message: ", 0) != 0)
+                ok = false;
+            messages.push_back(line.substr(std::min<std::size_t>(9, line.size())) + "\n");
+            expectMessage = false;
+            continue;
+        }
+        // A message of several lines goes on until the next time stamp.
+        if (messages.empty())
+            ok = false;
+        else
+            messages.back() += line + "\n";
+    }
+    if (expectMessage)
+        ok = false;
+    if (wellFormed)
+        *wellFormed = ok;
+    return messages;
+}
+
+std::vector<int> lettersAtGameEnds(const std::vector<std::string>& messages) {
+    static const std::regex refused(R"(OBJECT (\d+) NOT MARKED FOR DELETION SUCCESSFULLY\n)");
+    const std::string startScreen = "ATTEMPTED ALTITUDE OF 5 IS OUT OF RANGE 0-4\n";
+    constexpr int countersAndPlayer = 4;
+    std::vector<int> letters;
+    std::map<int, int> block;
+    bool firstStartScreen = true;
+    for (const std::string& message : messages) {
+        std::smatch match;
+        if (std::regex_match(message, match, refused)) {
+            ++block[std::stoi(match[1])];
+            continue;
+        }
+        if (message == startScreen) {
+            if (!firstStartScreen) {
+                int once = 0;
+                for (const auto& [id, times] : block)
+                    once += times == 1;
+                letters.push_back(once - countersAndPlayer);
+            }
+            firstStartScreen = false;
+        }
+        block.clear();
+    }
+    return letters;
+}
+
+long residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+double cpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    unsigned long long user = 0, system = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14)
+            user = std::stoull(field);
+        if (number == 15)
+            system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace e2e
