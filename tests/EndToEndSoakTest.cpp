@@ -97,10 +97,10 @@ void judgeSegment(Segment& segment, int number) {
               << removals << " removals\n";
 }
 
-// Memory after the first half minute of a run: the later samples' median stays within a few
+// Memory after the first 20 seconds of a run: the later samples' median stays within a few
 // MiB of the earlier ones'.
 bool judgeMemory(const Segment& segment, double* growthMiB, double* spanSeconds) {
-    constexpr double warmUp = 30;
+    constexpr double warmUp = 20;
     std::vector<Sample> warm;
     for (const Sample& sample : segment.memory)
         if (sample.at >= warmUp && sample.kib > 0)
@@ -178,9 +178,9 @@ TEST(EndToEndSoakTest, RandomPlayNeverCrashesKeepsTheLettersAndMemoryFlat) {
             keyPress("Left");
         } else if (pick < 98) {
             keyPress("Right");
-        } else if (chance(0.6)) {
-            // Escape leaves a game; pressed on a start screen it ends the program, which is
-            // started again below.
+        } else if (!showsStartScreen(segment->window.capture()) || chance(0.1)) {
+            // Escape leaves a game. Pressed on a start screen it ends the program, which is
+            // started again below; that is kept rare so that runs last long enough to judge.
             keyPress("Escape");
             segment->lastEscape = game.secondsSinceStart();
         }
