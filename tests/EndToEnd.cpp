@@ -70,45 +70,69 @@ std::string shellOutput(const std::string& command) {
     return out;
 }
 
-XServer::XServer(const std::string& screen) {
-    if (const char* current = std::getenv("DISPLAY")) {
-        hadDisplay = true;
-        previousDisplay = current;
-    }
+namespace {
+
+// Starts Xvfb on one display number; its pid once it accepts clients, -1 when it did not start.
+pid_t startXvfb(int number, const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0)
-        return;
-    pid = fork();
+        return -1;
+    const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
         const int null = open("/dev/null", O_RDWR);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        std::vector<std::string> words = {"Xvfb",    "-displayfd", std::to_string(fds[1]),
-                                          "-ac",     "-nolisten",  "tcp",
-                                          "-screen", "0",          screen};
+        std::vector<std::string> words = {"Xvfb",       ":" + std::to_string(number),
+                                          "-displayfd", std::to_string(fds[1]),
+                                          "-ac",        "-nolisten",
+                                          "tcp",        "-screen",
+                                          "0",          screen};
         execvp("Xvfb", argvOf(words).data());
         _exit(127);
     }
     close(fds[1]);
-    // Xvfb writes the display number it chose once it accepts clients.
-    std::string number;
+    // Xvfb writes the display number once it accepts clients, or closes the pipe as it fails.
+    std::string written;
     pollfd watched{fds[0], POLLIN, 0};
     const auto deadline = SteadyClock::now() + std::chrono::seconds(60);
-    while (SteadyClock::now() < deadline && number.find('\n') == std::string::npos) {
+    while (SteadyClock::now() < deadline && written.find('\n') == std::string::npos) {
         if (poll(&watched, 1, 200) <= 0)
             continue;
         char buffer[32];
         const ssize_t got = read(fds[0], buffer, sizeof buffer);
         if (got <= 0)
             break;
-        number.append(buffer, static_cast<std::size_t>(got));
+        written.append(buffer, static_cast<std::size_t>(got));
     }
     close(fds[0]);
-    if (number.find('\n') == std::string::npos)
-        return;
-    name = ":" + number.substr(0, number.find('\n'));
-    setenv("DISPLAY", name.c_str(), 1);
+    if (written.find('\n') != std::string::npos)
+        return pid;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+} // namespace
+
+XServer::XServer(const std::string& screen) {
+    if (const char* current = std::getenv("DISPLAY")) {
+        hadDisplay = true;
+        previousDisplay = current;
+    }
+    // Display numbers well above the ones the build gives its xvfb-run tests (from 91), spread
+    // by process so that parallel tests rarely try the same one.
+    const int first = 400 + static_cast<int>(getpid() % 400);
+    for (int attempt = 0; attempt < 40 && pid <= 0; ++attempt) {
+        const int number = first + attempt * 7;
+        if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            continue;
+        pid = startXvfb(number, screen);
+        if (pid > 0)
+            name = ":" + std::to_string(number);
+    }
+    if (pid > 0)
+        setenv("DISPLAY", name.c_str(), 1);
 }
 
 XServer::~XServer() {
