@@ -4,6 +4,7 @@
 #include "WorldManager.h"
 
 #include <cstdlib>
+#include <cstring>
 
 // Last, since Xlib defines macros (None, Bool, Status) that clash with names in SFML's headers.
 #include <X11/Xlib.h>
@@ -65,6 +66,11 @@ int DisplayManager::startUp() {
         return 0;
     LogManager& log = LogManager::getInstance();
     failureReason = checkDisplay();
+    // Mesa's software renderer spreads each frame over a pool of threads; for frames this
+    // small the hand-offs cost more than they save, and a late thread now and then makes a
+    // pass overrun its frame. One thread keeps the passes evenly spaced. A user's own setting
+    // stands, and hardware drivers ignore it.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (failureReason.empty()) {
         window = new sf::RenderWindow(sf::VideoMode(pixelsAcross, pixelsDown, 32),
                                       sf::String(defaultWindowTitle), sf::Style::Default);
@@ -89,6 +95,10 @@ int DisplayManager::startUp() {
 void DisplayManager::shutDown() {
     started = false;
     queuedCharacters.clear();
+    // A window opened later has shown nothing yet.
+    shownCharacters.clear();
+    renderedCharacters.clear();
+    unchangedSwaps = 0;
     if (window) {
         window->close();
         delete window;
@@ -165,15 +175,35 @@ void DisplayManager::drawQueuedCharacters() {
     sf::RenderStates states;
     states.texture = &font.getTexture(characterSize);
     window->draw(queuedCharacters, states);
+    const sf::Vertex* first = &queuedCharacters[0];
+    renderedCharacters.insert(renderedCharacters.end(), first,
+                              first + queuedCharacters.getVertexCount());
     queuedCharacters.clear();
+}
+
+bool DisplayManager::queueMatchesShownFrame() const {
+    const std::size_t count = queuedCharacters.getVertexCount();
+    if (!renderedCharacters.empty() || count != shownCharacters.size())
+        return false;
+    return count == 0 || std::memcmp(&queuedCharacters[0], shownCharacters.data(),
+                                     count * sizeof(sf::Vertex)) == 0;
 }
 
 void DisplayManager::swapBuffers() {
     if (!window)
         return;
-    drawQueuedCharacters();
-    window->display();
-    window->clear(backgroundColor);
+    if (queueMatchesShownFrame() && unchangedSwaps < swapsBetweenRefreshes) {
+        // The window already shows this frame, and the back buffer is still clear.
+        ++unchangedSwaps;
+        queuedCharacters.clear();
+    } else {
+        unchangedSwaps = 0;
+        drawQueuedCharacters();
+        shownCharacters.swap(renderedCharacters);
+        renderedCharacters.clear();
+        window->display();
+        window->clear(backgroundColor);
+    }
     LogManager::getInstance().writeLog(-1, "Successfully swapped buffer\n");
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace tb {
 
@@ -77,6 +78,7 @@ private:
     };
 
     const CachedGlyph& glyphFor(char character);
+    bool queueMatchesShownFrame() const;
     void queueGlyph(sf::Vector2f pixel, const CachedGlyph& cached, sf::Color color);
 
     sf::Font font;
@@ -92,6 +94,15 @@ private:
     int characterSize = cellHeight > cellWidth ? 2 * cellWidth : 2 * cellHeight;
     std::array<CachedGlyph, 256> glyphCache;
     sf::VertexArray queuedCharacters{sf::Triangles};
+    // The characters of the frame on screen, those rendered into the back buffer since, and
+    // how many swaps have found the same frame since it was shown: an unchanged frame is not
+    // rendered and shown again (a software renderer spends most of a waiting start screen's
+    // time on that), except now and then, so that a window uncovered by another gets its
+    // picture back.
+    std::vector<sf::Vertex> shownCharacters;
+    std::vector<sf::Vertex> renderedCharacters;
+    int unchangedSwaps = 0;
+    static constexpr int swapsBetweenRefreshes = 15;
     std::string failureReason;
 };
 

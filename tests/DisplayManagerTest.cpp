@@ -335,6 +335,25 @@ TEST_F(DisplayTest, ShowsOnSwapExactlyWhatWasDrawnSinceTheLastSwap) {
     EXPECT_EQ(countLit(windowcapture::shown(window)), 0);
 }
 
+TEST_F(DisplayTest, AnUnchangedFrameStaysShownAndTheNextChangeReplacesIt) {
+    sf::RenderWindow& window = *display.getWindow();
+    window.setPosition(sf::Vector2i(0, 0));
+    // Around each cell, since a bold glyph reaches a little past its own.
+    const sf::IntRect cellA(48, 144, 36, 64), cellB(348, 624, 36, 64);
+    for (int pass = 0; pass < 20; ++pass) {
+        display.drawCharacter(tb::Vector(5, 5), 'A', tb::Color::Red);
+        display.swapBuffers();
+        const sf::Image shown = windowcapture::shown(window);
+        ASSERT_GT(countLit(shown, cellA), 20) << "pass " << pass;
+        ASSERT_EQ(countLit(shown), countLit(shown, cellA)) << "pass " << pass;
+    }
+    display.drawCharacter(tb::Vector(30, 20), 'B', tb::Color::Cyan);
+    display.swapBuffers();
+    const sf::Image shown = windowcapture::shown(window);
+    EXPECT_EQ(countLit(shown, cellA), 0);
+    EXPECT_GT(countLit(shown, cellB), 20);
+}
+
 TEST_F(DisplayTest, OpensOneWindowOfTheGivenSizeAndTitleAndNoSecondOnASecondStart) {
     sf::RenderWindow* first = display.getWindow();
     EXPECT_EQ(first->getSize(), sf::Vector2u(1536, 1152));
