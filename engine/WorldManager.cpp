@@ -6,6 +6,8 @@
 #include "Object.h"
 #include "ViewObject.h"
 
+#include <cstring>
+
 namespace tb {
 
 WorldManager::WorldManager() {
@@ -89,8 +91,20 @@ ObjectList WorldManager::getCollisions(const Object* object, Vector position) co
                               ((edgeTop[i] >= top) & (edgeTop[i] <= bottom));
         hit[i] = overlapX & overlapY & touchable[i];
     }
+    // Hits are rare: skip eight clear entries at a time, the padding after the last made clear.
+    const int padded = (count + 7) / 8 * 8;
+    for (int i = count; i < padded; ++i)
+        hit[i] = 0;
     ObjectList collisions;
     for (int i = 0; i < count; ++i) {
+        if (i % 8 == 0) {
+            std::uint64_t eight;
+            std::memcpy(&eight, hit + i, sizeof eight);
+            if (eight == 0) {
+                i += 7;
+                continue;
+            }
+        }
         if (!hit[i])
             continue;
         Object* other = objectList[i];
@@ -108,7 +122,7 @@ void WorldManager::CollisionTable::resize(std::size_t size) {
     for (std::vector<float>* edges : {&left, &top, &right, &bottom})
         edges->resize(size);
     touchable.resize(size);
-    hit.resize(size);
+    hit.resize((size + 7) / 8 * 8);
 }
 
 void WorldManager::CollisionTable::set(std::size_t index, const Box& placed, Solidity solidity) {
