@@ -3,8 +3,10 @@
 #include "LogManager.h"
 #include "WorldManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 // Last, since Xlib defines macros (None, Bool, Status) that clash with names in SFML's headers.
 #include <X11/Xlib.h>
@@ -66,11 +68,12 @@ int DisplayManager::startUp() {
         return 0;
     LogManager& log = LogManager::getInstance();
     failureReason = checkDisplay();
-    // Mesa's software renderer spreads each frame over a pool of threads; for frames this
-    // small the hand-offs cost more than they save, and a late thread now and then makes a
-    // pass overrun its frame. One thread keeps the passes evenly spaced. A user's own setting
-    // stands, and hardware drivers ignore it.
-    setenv("LP_NUM_THREADS", "0", 0);
+    // Mesa's software renderer spreads each frame over a thread per core; with many cores the
+    // hand-offs of these small frames now and then make a pass overrun its frame. Eight
+    // threads at most keep the passes evenly spaced and still share the rasterising. A user's
+    // own setting stands, and hardware drivers ignore it.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
     if (failureReason.empty()) {
         window = new sf::RenderWindow(sf::VideoMode(pixelsAcross, pixelsDown, 32),
                                       sf::String(defaultWindowTitle), sf::Style::Default);
