@@ -1,6 +1,7 @@
 // Passes of the game loop with a game in progress (three counters, the player, 24 letters) drawn
 // in a real window: the work of one pass, everything before its sleep, as median and 99th
-// percentile. Run under an X server, e.g.
+// percentile; and the spacing of the starts of paced passes, sleep included. Run under an X
+// server, e.g.
 //   xvfb-run -n 171 -s "-screen 0 1600x1200x24" build-game/bench/GameBenchmark
 #include "Clock.h"
 #include "EventKeyboard.h"
@@ -77,8 +78,38 @@ void GamePass(benchmark::State& state) {
     state.counters["max_ms"] = percentile(milliseconds, 1.0);
 }
 
+// The spacing of the starts of real passes, sleep included, as the game loop runs them.
+void PassSpacing(benchmark::State& state) {
+    tb::GameManager& game = tb::GameManager::getInstance();
+    std::srand(2);
+    new GameStart;
+    tb::Clock clock;
+    std::vector<double> spacing;
+    spacing.reserve(static_cast<std::size_t>(state.max_iterations));
+    auto previous = std::chrono::steady_clock::now();
+    bool first = true;
+    for (auto _ : state) {
+        if (!gameInProgress())
+            press(tb::Key::Space, tb::KeyboardAction::Pressed);
+        const auto start = std::chrono::steady_clock::now();
+        if (!first)
+            spacing.push_back(std::chrono::duration<double, std::milli>(start - previous).count());
+        first = false;
+        previous = start;
+        game.pass(clock);
+    }
+    tb::WorldManager::getInstance().shutDown();
+    tb::WorldManager::getInstance().startUp();
+    GameStart::releaseDetached();
+    state.counters["median_ms"] = percentile(spacing, 0.5);
+    state.counters["p99_ms"] = percentile(spacing, 0.99);
+    state.counters["max_ms"] = percentile(spacing, 1.0);
+}
+
 // 3000 passes: about 100 seconds of play at 33 ms a frame, several games.
 BENCHMARK(GamePass)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// 600 paced passes: 20 seconds of play.
+BENCHMARK(PassSpacing)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
