@@ -36,14 +36,8 @@ sf::Color toSfmlColor(Color color) {
 
 namespace {
 
-// SFML aborts the whole process when it cannot reach the X server, so ask first.
-// Returns the reason when no display can be opened, empty when one can.
-std::string checkDisplay() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display) {
-        XCloseDisplay(display);
-        return "";
-    }
+// Why no X display could be opened.
+std::string noDisplayReason() {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name)
         return "cannot open X display: DISPLAY is not set";
@@ -67,7 +61,11 @@ int DisplayManager::startUp() {
     if (window)
         return 0;
     LogManager& log = LogManager::getInstance();
-    failureReason = checkDisplay();
+    // SFML aborts the whole process when it cannot reach the X server, so ask first. The asking
+    // connection stays open until SFML has its own: an X server resets when its last client
+    // leaves, and refuses the connections that come during the reset.
+    Display* probe = XOpenDisplay(nullptr);
+    failureReason = probe ? "" : noDisplayReason();
     // Mesa's software renderer spreads each frame over a thread per core; with many cores the
     // hand-offs of these small frames now and then make a pass overrun its frame. Eight
     // threads at most keep the passes evenly spaced and still share the rasterising. A user's
@@ -82,6 +80,7 @@ int DisplayManager::startUp() {
         // A new window's back buffer holds whatever the driver left there; the first frame
         // should start from the background like every later one.
         window->clear(backgroundColor);
+        XCloseDisplay(probe);
     }
     glyphCache = {};
     if (!font.loadFromFile(defaultFontFile))

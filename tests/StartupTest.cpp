@@ -16,7 +16,7 @@ struct ProbeRun {
 };
 
 ProbeRun runProbe(const std::string& arguments) {
-    const std::string command = std::string(THRIMBLE_PROBE) + " " + arguments + " 2>/dev/null";
+    const std::string command = std::string(THRIMBLE_PROBE) + " " + arguments + " 2>probe-stderr.txt";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 256> buffer{};
@@ -41,7 +41,7 @@ TEST(StartupTest, AGameOverBeforeStartUpEndsTheProgramWithStatusOne) {
 
 TEST(StartupTest, ANormalRunEndsWithStatusZeroAndEveryManagerStopped) {
     const ProbeRun run = runProbe("passes 3");
-    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.status, 0) << testsupport::readFile("probe-stderr.txt");
     for (const char* type : {"Game Manager", "Log Manager", "ResourceManager", "World Manager",
                              "Manager", "InputManager"})
         EXPECT_NE(run.output.find(std::string(type) + " stopped\n"), std::string::npos) << type;
