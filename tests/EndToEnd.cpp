@@ -391,6 +391,17 @@ sf::IntRect cells(int column, int row, int columns, int rows) {
     return sf::IntRect(column * 12, row * 32, columns * 12, rows * 32);
 }
 
+::testing::AssertionResult openOnStartScreen(Window& window) {
+    window = Window::find(60);
+    if (!window.found())
+        return ::testing::AssertionFailure() << "no window appeared";
+    if (!window.placeAndFocus())
+        return ::testing::AssertionFailure() << "the window could not be placed and focused";
+    if (!window.waitFor(showsStartScreen, 30))
+        return ::testing::AssertionFailure() << "the window never showed the start screen";
+    return ::testing::AssertionSuccess();
+}
+
 bool showsStartScreen(const sf::Image& image) {
     // The start sprite is 99 by 29 yellow characters around the centre; a game shows at most a
     // few yellow letters there.

@@ -5,6 +5,7 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
+#include <gtest/gtest.h>
 
 #include <sys/types.h>
 
@@ -139,6 +140,9 @@ std::optional<sf::Vector2f> centreOfHue(const sf::Image& image, sf::IntRect regi
 
 // What the screen shows, judged as a user would.
 bool showsStartScreen(const sf::Image& image);
+
+// Finds the program's window, places and focuses it, and waits for the start screen in it.
+::testing::AssertionResult openOnStartScreen(Window& window);
 bool showsCounters(const sf::Image& image);
 
 // A cell's pixel rectangle: cells are 12 by 32 pixels.

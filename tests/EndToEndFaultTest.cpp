@@ -112,10 +112,8 @@ TEST_F(EndToEndFaultTest, AWorkingDirectoryThatCannotBeWrittenRunsWithoutALog) {
                             {},
                             {}};
         Game game(options);
-        const Window window = Window::find(60);
-        ASSERT_TRUE(window.found()) << game.standardError();
-        ASSERT_TRUE(window.placeAndFocus());
-        ASSERT_TRUE(window.waitFor(showsStartScreen, 30));
+        Window window;
+        ASSERT_TRUE(openOnStartScreen(window)) << game.standardError();
         playAndQuit(game);
         EXPECT_FALSE(fs::exists(game.logPath()));
     }
@@ -159,10 +157,8 @@ TEST_F(EndToEndFaultTest, WithoutASoundDeviceOneLineSaysSoAndTheGamePlaysQuietly
     // A driver list that names no real driver: OpenAL finds no device, as on a machine without
     // a sound card.
     Game game({freshRunCopy("no-sound"), {}, {{"ALSOFT_DRIVERS", "none-here"}}, {}, {}});
-    const Window window = Window::find(60);
-    ASSERT_TRUE(window.found());
-    ASSERT_TRUE(window.placeAndFocus());
-    ASSERT_TRUE(window.waitFor(showsStartScreen, 30));
+    Window window;
+    ASSERT_TRUE(openOnStartScreen(window));
     // The start screen only sleeps between frames; no music stream spins without its device.
     const double cpuBefore = cpuSeconds(game.pid());
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -189,10 +185,8 @@ TEST_F(EndToEndFaultTest, InterruptOrTerminateEndsThroughTheNormalShutDown) {
     for (const int number : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(number));
         Game game({freshRunCopy("stop"), {}, {}, {}, {}});
-        const Window window = Window::find(60);
-        ASSERT_TRUE(window.found());
-        ASSERT_TRUE(window.placeAndFocus());
-        ASSERT_TRUE(window.waitFor(showsStartScreen, 30));
+        Window window;
+        ASSERT_TRUE(openOnStartScreen(window));
         ASSERT_TRUE(keyPress("space"));
         ASSERT_TRUE(game.waitForLines(48, 30));
         const std::size_t before = logMessages(game.log()).size();

@@ -185,10 +185,8 @@ TEST_F(EndToEndPlayTest, StartScreenThenAGameWithCountersLettersMovesAndAWonRoun
 TEST_F(EndToEndPlayTest, LosingAllLivesOrQuittingBringsBackTheStartScreenAndEscapeEndsIt) {
     ASSERT_TRUE(x.running());
     Game game({freshRunCopy("lose"), {}, {}, {}, {}});
-    const Window window = Window::find(60);
-    ASSERT_TRUE(window.found());
-    ASSERT_TRUE(window.placeAndFocus());
-    ASSERT_TRUE(window.waitFor(showsStartScreen, 30));
+    Window window;
+    ASSERT_TRUE(openOnStartScreen(window));
 
     ASSERT_TRUE(keyPress("space"));
     ASSERT_TRUE(game.waitForLines(48, 30));

@@ -42,10 +42,7 @@ std::unique_ptr<Segment> startSegment(int number) {
     auto segment = std::make_unique<Segment>();
     segment->game = std::make_unique<Game>(
         GameOptions{freshRunCopy("soak-" + std::to_string(number)), {}, {}, {}, {}});
-    segment->window = Window::find(60);
-    EXPECT_TRUE(segment->window.found());
-    EXPECT_TRUE(segment->window.placeAndFocus());
-    EXPECT_TRUE(segment->window.waitFor(showsStartScreen, 30));
+    EXPECT_TRUE(openOnStartScreen(segment->window));
     return segment;
 }
 

@@ -129,10 +129,8 @@ TEST(EndToEndSoundTest, TheMusicPlaysAndEachEffectSoundsWhenItsKeyIsPressed) {
     std::ofstream(dir / "alsoft.conf")
         << "[general]\ndrivers=wave\n[wave]\nfile=" << wav.string() << "\n";
     Game game({dir, {}, {{"ALSOFT_CONF", (dir / "alsoft.conf").string()}}, {"ALSOFT_DRIVERS"}, {}});
-    const Window window = Window::find(60);
-    ASSERT_TRUE(window.found());
-    ASSERT_TRUE(window.placeAndFocus());
-    ASSERT_TRUE(window.waitFor(showsStartScreen, 30));
+    Window window;
+    ASSERT_TRUE(openOnStartScreen(window));
     const double startScreen = game.secondsSinceStart();
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
