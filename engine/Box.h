@@ -29,11 +29,6 @@ public:
 // The object's box with its corner moved by the position, in world coordinates.
 Box placedBox(const Object* object, Vector position);
 
-// A box with its corner moved by the position.
-inline Box movedBox(const Box& box, Vector position) {
-    return Box(Vector(box.corner.x + position.x, box.corner.y + position.y), box.width, box.height);
-}
-
 // True when the boxes overlap on both axes; touching edges and corners count.
 inline bool boxesOverlap(const Box& a, const Box& b) {
     // Bitwise operators keep this free of branches: it runs for every pair a move meets.

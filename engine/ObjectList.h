@@ -24,7 +24,6 @@ public:
     void clear() { count = 0; }
     int getCount() const { return count; }
     bool isEmpty() const { return count == 0; }
-    bool isFull() const { return count >= maxObjects; }
     bool contains(const Object* object) const;
 
     Object* operator[](int index) const { return items[index]; }
