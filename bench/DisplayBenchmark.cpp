@@ -1,7 +1,7 @@
 // Frames of characters drawn the engine's way (one vertex array per frame) beside one sf::Text
 // per character, in a real window; counts the GL draw calls each frame makes.
-#include "DisplayManager.h"
-#include "WorldManager.h"
+#include <thrimble/DisplayManager.h>
+#include <thrimble/WorldManager.h>
 
 #include <benchmark/benchmark.h>
 

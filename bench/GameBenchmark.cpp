@@ -3,14 +3,14 @@
 // percentile; and the spacing of the starts of paced passes, sleep included. Run under an X
 // server, e.g.
 //   xvfb-run -n 171 -s "-screen 0 1600x1200x24" build-game/bench/GameBenchmark
-#include "Clock.h"
-#include "EventKeyboard.h"
-#include "GameManager.h"
 #include "GameStart.h"
 #include "LoadResources.h"
-#include "Platform.h"
 #include "Player.h"
-#include "WorldManager.h"
+#include <thrimble/Clock.h>
+#include <thrimble/EventKeyboard.h>
+#include <thrimble/GameManager.h>
+#include <thrimble/Platform.h>
+#include <thrimble/WorldManager.h>
 
 #include <benchmark/benchmark.h>
 

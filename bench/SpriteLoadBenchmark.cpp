@@ -1,6 +1,6 @@
 // Loading the game's 52 sprite files through the resource manager, as the game's set-up does,
 // from an empty registry each time.
-#include "ResourceManager.h"
+#include <thrimble/ResourceManager.h>
 
 #include <benchmark/benchmark.h>
 

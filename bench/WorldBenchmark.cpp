@@ -1,8 +1,8 @@
 // The world's per-pass cost against the bare N x N box test it is built on, and the cost of a
 // log write below the threshold.
-#include "LogManager.h"
-#include "Object.h"
-#include "WorldManager.h"
+#include <thrimble/LogManager.h>
+#include <thrimble/Object.h>
+#include <thrimble/WorldManager.h>
 
 #include <benchmark/benchmark.h>
 

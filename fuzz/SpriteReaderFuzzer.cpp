@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the sprite reader as a real file through loadSprite, with the log open,
 // then steps an animation over the sprite and deletes it. Sanitizers turn any slip into a crash.
-#include "Animation.h"
-#include "LogManager.h"
-#include "ResourceManager.h"
-#include "Sprite.h"
+#include <thrimble/Animation.h>
+#include <thrimble/LogManager.h>
+#include <thrimble/ResourceManager.h>
+#include <thrimble/Sprite.h>
 
 #include <unistd.h>
 

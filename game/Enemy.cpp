@@ -1,11 +1,11 @@
 #include "Enemy.h"
 
-#include "DisplayManager.h"
-#include "EventDeath.h"
-#include "EventOut.h"
 #include "Player.h"
-#include "ResourceManager.h"
-#include "WorldManager.h"
+#include <thrimble/DisplayManager.h>
+#include <thrimble/EventDeath.h>
+#include <thrimble/EventOut.h>
+#include <thrimble/ResourceManager.h>
+#include <thrimble/WorldManager.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // replaced once. Owned by the world; it only points at its sprites and its player.
 #pragma once
 
-#include "EventCollision.h"
-#include "Object.h"
-#include "Sprite.h"
+#include <thrimble/EventCollision.h>
+#include <thrimble/Object.h>
+#include <thrimble/Sprite.h>
 
 class Player;
 

@@ -1,12 +1,12 @@
 #include "GameEntry.h"
 
-#include "DisplayManager.h"
-#include "GameManager.h"
 #include "GameStart.h"
 #include "LoadResources.h"
-#include "LogManager.h"
-#include "Platform.h"
-#include "ResourceManager.h"
+#include <thrimble/DisplayManager.h>
+#include <thrimble/GameManager.h>
+#include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
+#include <thrimble/ResourceManager.h>
 
 #include <SFML/Audio.hpp>
 #include <SFML/System/Err.hpp>

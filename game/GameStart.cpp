@@ -1,14 +1,14 @@
 #include "GameStart.h"
 
 #include "Enemy.h"
-#include "EventDeath.h"
-#include "EventKeyboard.h"
-#include "GameManager.h"
 #include "Lives.h"
 #include "Player.h"
 #include "Points.h"
 #include "Rounds.h"
-#include "WorldManager.h"
+#include <thrimble/EventDeath.h>
+#include <thrimble/EventKeyboard.h>
+#include <thrimble/GameManager.h>
+#include <thrimble/WorldManager.h>
 
 namespace {
 

@@ -3,7 +3,7 @@
 // by this class until the next one detaches or releaseDetached is called.
 #pragma once
 
-#include "ViewObject.h"
+#include <thrimble/ViewObject.h>
 
 class GameStart : public tb::ViewObject {
 public:

@@ -1,7 +1,7 @@
 #include "Lives.h"
 
-#include "EventDeath.h"
-#include "WorldManager.h"
+#include <thrimble/EventDeath.h>
+#include <thrimble/WorldManager.h>
 
 int Lives::eventHandler(const tb::Event* event) {
     if (event->isType(tb::deathEventType)) {

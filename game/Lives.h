@@ -2,7 +2,7 @@
 // through view events. Owned by the world; deleted when a game ends.
 #pragma once
 
-#include "ViewObject.h"
+#include <thrimble/ViewObject.h>
 
 class Lives : public tb::ViewObject {
 public:

@@ -1,6 +1,6 @@
 #include "LoadResources.h"
 
-#include "ResourceManager.h"
+#include <thrimble/ResourceManager.h>
 
 #include <cstdio>
 

@@ -1,13 +1,13 @@
 #include "Player.h"
 
-#include "DisplayManager.h"
-#include "EventDeath.h"
-#include "EventKeyboard.h"
-#include "EventStep.h"
-#include "EventView.h"
 #include "GameStart.h"
-#include "ResourceManager.h"
-#include "WorldManager.h"
+#include <thrimble/DisplayManager.h>
+#include <thrimble/EventDeath.h>
+#include <thrimble/EventKeyboard.h>
+#include <thrimble/EventStep.h>
+#include <thrimble/EventView.h>
+#include <thrimble/ResourceManager.h>
+#include <thrimble/WorldManager.h>
 
 #include <SFML/Window/Keyboard.hpp>
 

@@ -3,8 +3,8 @@
 // sprites and sounds belong to the resource manager.
 #pragma once
 
-#include "Object.h"
-#include "Sprite.h"
+#include <thrimble/Object.h>
+#include <thrimble/Sprite.h>
 
 class Player : public tb::Object {
 public:

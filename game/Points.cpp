@@ -1,8 +1,8 @@
 #include "Points.h"
 
-#include "EventDeath.h"
-#include "EventView.h"
-#include "WorldManager.h"
+#include <thrimble/EventDeath.h>
+#include <thrimble/EventView.h>
+#include <thrimble/WorldManager.h>
 
 int Points::eventHandler(const tb::Event* event) {
     if (event->isType(tb::deathEventType))

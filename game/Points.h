@@ -2,7 +2,7 @@
 // through view events and never lets its value fall to 0 or below. Owned by the world.
 #pragma once
 
-#include "ViewObject.h"
+#include <thrimble/ViewObject.h>
 
 class Points : public tb::ViewObject {
 public:

@@ -1,7 +1,7 @@
 #include "Rounds.h"
 
-#include "EventDeath.h"
-#include "WorldManager.h"
+#include <thrimble/EventDeath.h>
+#include <thrimble/WorldManager.h>
 
 int Rounds::eventHandler(const tb::Event* event) {
     if (event->isType(tb::deathEventType)) {

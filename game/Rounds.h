@@ -2,7 +2,7 @@
 // state through view events. Owned by the world; deleted when a game ends.
 #pragma once
 
-#include "ViewObject.h"
+#include <thrimble/ViewObject.h>
 
 class Rounds : public tb::ViewObject {
 public:

@@ -1,6 +1,6 @@
-#include "Clock.h"
-#include "GameManager.h"
-#include "Platform.h"
+#include <thrimble/Clock.h>
+#include <thrimble/GameManager.h>
+#include <thrimble/Platform.h>
 
 #include <gtest/gtest.h>
 

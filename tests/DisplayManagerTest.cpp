@@ -1,9 +1,9 @@
 // The display manager drawing into a real window under Xvfb, read back pixel by pixel.
-#include "DisplayManager.h"
-#include "LogManager.h"
 #include "TestSupport.h"
 #include "WindowCapture.h"
-#include "WorldManager.h"
+#include <thrimble/DisplayManager.h>
+#include <thrimble/LogManager.h>
+#include <thrimble/WorldManager.h>
 
 #include <gtest/gtest.h>
 

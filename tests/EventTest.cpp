@@ -1,10 +1,10 @@
-#include "EventCollision.h"
-#include "EventDeath.h"
-#include "EventKeyboard.h"
-#include "EventMouse.h"
-#include "EventOut.h"
-#include "EventStep.h"
-#include "EventView.h"
+#include <thrimble/EventCollision.h>
+#include <thrimble/EventDeath.h>
+#include <thrimble/EventKeyboard.h>
+#include <thrimble/EventMouse.h>
+#include <thrimble/EventOut.h>
+#include <thrimble/EventStep.h>
+#include <thrimble/EventView.h>
 
 #include <gtest/gtest.h>
 

@@ -5,16 +5,16 @@
 #pragma once
 
 #include "Enemy.h"
-#include "EventKeyboard.h"
 #include "GameStart.h"
 #include "LoadResources.h"
-#include "LogManager.h"
 #include "Player.h"
-#include "ResourceManager.h"
-#include "Sprite.h"
 #include "TestSupport.h"
-#include "ViewObject.h"
-#include "WorldManager.h"
+#include <thrimble/EventKeyboard.h>
+#include <thrimble/LogManager.h>
+#include <thrimble/ResourceManager.h>
+#include <thrimble/Sprite.h>
+#include <thrimble/ViewObject.h>
+#include <thrimble/WorldManager.h>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "EventDeath.h"
-#include "EventView.h"
 #include "GameFixture.h"
-#include "GameManager.h"
 #include "Lives.h"
 #include "Points.h"
 #include "Rounds.h"
+#include <thrimble/EventDeath.h>
+#include <thrimble/EventView.h>
+#include <thrimble/GameManager.h>
 
 #include <algorithm>
 #include <cmath>

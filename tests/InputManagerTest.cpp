@@ -1,14 +1,14 @@
 // The input manager's key table, and real key and mouse input sent to a window under Xvfb.
-#include "InputManager.h"
-#include "DisplayManager.h"
-#include "EventKeyboard.h"
-#include "EventMouse.h"
-#include "LogManager.h"
-#include "Object.h"
 #include "TestSupport.h"
 #include "WindowCapture.h"
 #include "WorldFixture.h"
-#include "WorldManager.h"
+#include <thrimble/DisplayManager.h>
+#include <thrimble/EventKeyboard.h>
+#include <thrimble/EventMouse.h>
+#include <thrimble/InputManager.h>
+#include <thrimble/LogManager.h>
+#include <thrimble/Object.h>
+#include <thrimble/WorldManager.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LogManager.h"
-#include "Platform.h"
 #include "TestSupport.h"
+#include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
 
 #include <gtest/gtest.h>
 

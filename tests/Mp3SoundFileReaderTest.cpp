@@ -1,4 +1,4 @@
-#include "Mp3SoundFileReader.h"
+#include <thrimble/Mp3SoundFileReader.h>
 
 #include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/Audio/Music.hpp>

@@ -1,5 +1,5 @@
-#include "ObjectList.h"
 #include "WorldFixture.h"
+#include <thrimble/ObjectList.h>
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "DisplayManager.h"
-#include "EventStep.h"
 #include "GameFixture.h"
+#include <thrimble/DisplayManager.h>
+#include <thrimble/EventStep.h>
 
 #include <SFML/Window.hpp>
 

@@ -1,8 +1,8 @@
 // The resource manager's registries of sprites, sounds and music, loaded from real files: WAV
 // and MP3 sounds made by the test (the MP3 with lame), decoded by SFML and the engine's reader.
-#include "ResourceManager.h"
-#include "LogManager.h"
 #include "TestSupport.h"
+#include <thrimble/LogManager.h>
+#include <thrimble/ResourceManager.h>
 
 #include <gtest/gtest.h>
 

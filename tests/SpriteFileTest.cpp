@@ -1,8 +1,8 @@
 // Reading sprite files: every row is a real file, read through loadSprite, with the exact log
 // entries the read must leave and the sprite it must (or must not) register.
-#include "LogManager.h"
-#include "ResourceManager.h"
 #include "TestSupport.h"
+#include <thrimble/LogManager.h>
+#include <thrimble/ResourceManager.h>
 
 #include <gtest/gtest.h>
 

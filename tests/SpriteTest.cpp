@@ -1,17 +1,17 @@
 // Frames, sprites and animations. Drawing is checked in a real window under Xvfb: a frame must
 // leave exactly the pixels that the display leaves for the same characters drawn one by one at
 // the cells where the frame belongs.
-#include "Sprite.h"
-#include "Animation.h"
-#include "DisplayManager.h"
-#include "Frame.h"
-#include "LogManager.h"
-#include "Object.h"
-#include "ResourceManager.h"
 #include "TestSupport.h"
 #include "WindowCapture.h"
 #include "WorldFixture.h"
-#include "WorldManager.h"
+#include <thrimble/Animation.h>
+#include <thrimble/DisplayManager.h>
+#include <thrimble/Frame.h>
+#include <thrimble/LogManager.h>
+#include <thrimble/Object.h>
+#include <thrimble/ResourceManager.h>
+#include <thrimble/Sprite.h>
+#include <thrimble/WorldManager.h>
 
 #include <gtest/gtest.h>
 

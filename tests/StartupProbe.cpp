@@ -1,14 +1,14 @@
 // Runs the program's real entry with one thing changed, for the start-up tests:
 //   fail-start   game over is set before start-up
 //   passes N     game over is set after N passes; prints which managers are still started
-#include "DisplayManager.h"
 #include "GameEntry.h"
-#include "GameManager.h"
-#include "InputManager.h"
-#include "LogManager.h"
-#include "Platform.h"
-#include "ResourceManager.h"
-#include "WorldManager.h"
+#include <thrimble/DisplayManager.h>
+#include <thrimble/GameManager.h>
+#include <thrimble/InputManager.h>
+#include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
+#include <thrimble/ResourceManager.h>
+#include <thrimble/WorldManager.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -16,7 +16,8 @@ struct ProbeRun {
 };
 
 ProbeRun runProbe(const std::string& arguments) {
-    const std::string command = std::string(THRIMBLE_PROBE) + " " + arguments + " 2>probe-stderr.txt";
+    const std::string command =
+        std::string(THRIMBLE_PROBE) + " " + arguments + " 2>probe-stderr.txt";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 256> buffer{};
@@ -47,10 +48,12 @@ TEST(StartupTest, ANormalRunEndsWithStatusZeroAndEveryManagerStopped) {
         EXPECT_NE(run.output.find(std::string(type) + " stopped\n"), std::string::npos) << type;
     EXPECT_NE(run.output.find("passes 3 timer 0\n"), std::string::npos) << run.output;
     const std::string text = readLog();
-    const char* inOrder[] = {"LOG MANAGER STARTED\n", "Starting World Manager\n",
+    const char* inOrder[] = {"LOG MANAGER STARTED\n",
+                             "Starting World Manager\n",
                              "World Manager started succesfully\n",
                              "Display manager started successfully\n",
-                             "Game Manager started successfully\n", "Clock constructer complete\n"};
+                             "Game Manager started successfully\n",
+                             "Clock constructer complete\n"};
     std::size_t at = 0;
     for (const char* line : inOrder) {
         at = text.find(std::string("Message: ") + line, at);

@@ -1,11 +1,11 @@
 // View objects: their places on the screen, their reaction to view events, and their text as
 // drawn into a real window.
-#include "ViewObject.h"
-#include "DisplayManager.h"
-#include "EventStep.h"
-#include "EventView.h"
 #include "WindowCapture.h"
 #include "WorldFixture.h"
+#include <thrimble/DisplayManager.h>
+#include <thrimble/EventStep.h>
+#include <thrimble/EventView.h>
+#include <thrimble/ViewObject.h>
 
 #include <gtest/gtest.h>
 

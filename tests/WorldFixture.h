@@ -1,11 +1,11 @@
 // A started log and an empty 120 by 36 world for each test; leftover objects are deleted after.
 #pragma once
 
-#include "DisplayManager.h"
-#include "LogManager.h"
-#include "Object.h"
 #include "TestSupport.h"
-#include "WorldManager.h"
+#include <thrimble/DisplayManager.h>
+#include <thrimble/LogManager.h>
+#include <thrimble/Object.h>
+#include <thrimble/WorldManager.h>
 
 #include <gtest/gtest.h>
 

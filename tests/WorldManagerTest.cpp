@@ -1,8 +1,8 @@
-#include "EventCollision.h"
-#include "EventOut.h"
-#include "EventStep.h"
-#include "ViewObject.h"
 #include "WorldFixture.h"
+#include <thrimble/EventCollision.h>
+#include <thrimble/EventOut.h>
+#include <thrimble/EventStep.h>
+#include <thrimble/ViewObject.h>
 
 using testsupport::countOccurrences;
 using testsupport::readLog;

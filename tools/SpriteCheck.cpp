@@ -1,8 +1,8 @@
 // thrimble-sprite-check FILE...: reads each sprite file with the engine's own reader and shows
 // the sprite it makes, or every message the reader logged and the line where it stopped.
 // Exits with 1 when any file gives no sprite or a sprite with an empty frame.
-#include "LogManager.h"
-#include "ResourceManager.h"
+#include <thrimble/LogManager.h>
+#include <thrimble/ResourceManager.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,0 @@
-#include "EventCollision.h"
-
-namespace tb {
-
-EventCollision::EventCollision() {
-    setType(collisionEventType);
-}
-
-} // namespace tb

@@ -1,9 +1,0 @@
-#include "EventDeath.h"
-
-namespace tb {
-
-EventDeath::EventDeath() {
-    setType(deathEventType);
-}
-
-} // namespace tb

@@ -1,9 +1,0 @@
-#include "EventKeyboard.h"
-
-namespace tb {
-
-EventKeyboard::EventKeyboard() {
-    setType(keyboardEventType);
-}
-
-} // namespace tb

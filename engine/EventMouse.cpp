@@ -1,9 +1,0 @@
-#include "EventMouse.h"
-
-namespace tb {
-
-EventMouse::EventMouse() {
-    setType(mouseEventType);
-}
-
-} // namespace tb

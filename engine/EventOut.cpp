@@ -1,9 +1,0 @@
-#include "EventOut.h"
-
-namespace tb {
-
-EventOut::EventOut() {
-    setType(outEventType);
-}
-
-} // namespace tb

@@ -1,0 +1,106 @@
+#include <thrimble/Platform.h>
+
+#include <atomic>
+#include <csignal>
+#include <ctime>
+#include <time.h>
+
+namespace tb {
+
+namespace {
+
+std::function<WallTime()> wallClockSource;
+std::function<LocalTime()> localClockSource;
+std::function<void(int)> sleeper;
+int resolutionRequests = 0;
+volatile std::sig_atomic_t stopFlag = 0;
+
+WallTime systemWallClock() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm utc{};
+    gmtime_r(&now.tv_sec, &utc);
+    return WallTime{utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                    static_cast<int>(now.tv_nsec / 1000000)};
+}
+
+LocalTime systemLocalClock() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+void systemSleep(int milliseconds) {
+    timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    // Resume after a signal so a sleep is never cut short silently.
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+}
+
+extern "C" void onStopSignal(int) {
+    stopFlag = 1;
+}
+
+} // namespace
+
+WallTime Platform::wallClock() {
+    return wallClockSource ? wallClockSource() : systemWallClock();
+}
+
+LocalTime Platform::localClock() {
+    return localClockSource ? localClockSource() : systemLocalClock();
+}
+
+void Platform::sleepMilliseconds(int milliseconds) {
+    if (milliseconds <= 0)
+        return;
+    if (sleeper) {
+        sleeper(milliseconds);
+        return;
+    }
+    systemSleep(milliseconds);
+}
+
+void Platform::requestTimerResolution(int) {
+    ++resolutionRequests;
+}
+
+void Platform::releaseTimerResolution(int) {
+    if (resolutionRequests > 0)
+        --resolutionRequests;
+}
+
+int Platform::timerResolutionRequests() {
+    return resolutionRequests;
+}
+
+void Platform::installStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool Platform::stopRequested() {
+    return stopFlag != 0;
+}
+
+void Platform::clearStopRequest() {
+    stopFlag = 0;
+}
+
+void Platform::setWallClockSource(std::function<WallTime()> source) {
+    wallClockSource = std::move(source);
+}
+
+void Platform::setLocalClockSource(std::function<LocalTime()> source) {
+    localClockSource = std::move(source);
+}
+
+void Platform::setSleeper(std::function<void(int)> newSleeper) {
+    sleeper = std::move(newSleeper);
+}
+
+} // namespace tb

@@ -1,0 +1,43 @@
+// Keeps the program's log file, emptied at every start, and writes time-stamped entries to it.
+// The single instance owns the open file; every part of the program writes through it.
+#pragma once
+
+#include <thrimble/Manager.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace tb {
+
+class LogManager : public Manager {
+public:
+    static LogManager& getInstance();
+    ~LogManager() override;
+
+    // Opens (and empties) the log file; -1 when it cannot be opened.
+    int startUp() override;
+    void shutDown() override;
+
+    // Writes one entry whenever the log is open; -1 when nothing was written.
+    int writeLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Writes one entry when the level reaches the threshold; a lower level costs one comparison.
+    void writeLog(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+    void setFlush(bool doFlush);
+
+    const char* getFileName() const { return fileName; }
+    int getLogLevel() const { return logLevel; }
+
+private:
+    LogManager();
+    int writeEntry(const char* format, std::va_list arguments);
+
+    const char* fileName = "Debugthrimble.log";
+    bool flush = false;
+    std::FILE* logFile = nullptr;
+    int logLevel = 1;
+    char timeStamp[30] = {};
+};
+
+} // namespace tb

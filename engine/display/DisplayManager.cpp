@@ -1,0 +1,212 @@
+#include <thrimble/DisplayManager.h>
+
+#include <thrimble/LogManager.h>
+#include <thrimble/WorldManager.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+// Last, since Xlib defines macros (None, Bool, Status) that clash with names in SFML's headers.
+#include <X11/Xlib.h>
+
+namespace tb {
+
+sf::Color toSfmlColor(Color color) {
+    switch (color) {
+    case Color::Black:
+        return sf::Color::Black;
+    case Color::Red:
+        return sf::Color::Red;
+    case Color::Green:
+        return sf::Color::Green;
+    case Color::Yellow:
+        return sf::Color::Yellow;
+    case Color::Blue:
+        return sf::Color::Blue;
+    case Color::Magenta:
+        return sf::Color::Magenta;
+    case Color::Cyan:
+        return sf::Color::Cyan;
+    default:
+        return sf::Color::White;
+    }
+}
+
+namespace {
+
+// Why no X display could be opened.
+std::string noDisplayReason() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return "cannot open X display: DISPLAY is not set";
+    return std::string("cannot open X display ") + name;
+}
+
+} // namespace
+
+DisplayManager::DisplayManager() = default;
+
+DisplayManager::~DisplayManager() {
+    delete window;
+}
+
+DisplayManager& DisplayManager::getInstance() {
+    static DisplayManager instance;
+    return instance;
+}
+
+int DisplayManager::startUp() {
+    if (window)
+        return 0;
+    LogManager& log = LogManager::getInstance();
+    // SFML aborts the whole process when it cannot reach the X server, so ask first. The asking
+    // connection stays open until SFML has its own: an X server resets when its last client
+    // leaves, and refuses the connections that come during the reset.
+    Display* probe = XOpenDisplay(nullptr);
+    failureReason = probe ? "" : noDisplayReason();
+    // Mesa's software renderer spreads each frame over a thread per core; with many cores the
+    // hand-offs of these small frames now and then make a pass overrun its frame. Eight
+    // threads at most keep the passes evenly spaced and still share the rasterising. A user's
+    // own setting stands, and hardware drivers ignore it.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
+    if (failureReason.empty()) {
+        window = new sf::RenderWindow(sf::VideoMode(pixelsAcross, pixelsDown, 32),
+                                      sf::String(defaultWindowTitle), sf::Style::Default);
+        window->setMouseCursorVisible(false);
+        window->setVerticalSyncEnabled(true);
+        // A new window's back buffer holds whatever the driver left there; the first frame
+        // should start from the background like every later one.
+        window->clear(backgroundColor);
+        XCloseDisplay(probe);
+    }
+    glyphCache = {};
+    if (!font.loadFromFile(defaultFontFile))
+        log.writeLog(10, "FAILED TO PROPERLY LOAD DEFAULT FONT\n");
+    if (!window) {
+        log.writeLog(10, "DISPLAY MANAGER FAILED TO OPEN WINDOW\n");
+        return -1;
+    }
+    started = true;
+    log.writeLog(1, "Display manager started successfully\n");
+    return 0;
+}
+
+void DisplayManager::shutDown() {
+    started = false;
+    queuedCharacters.clear();
+    // A window opened later has shown nothing yet.
+    shownCharacters.clear();
+    renderedCharacters.clear();
+    unchangedSwaps = 0;
+    if (window) {
+        window->close();
+        delete window;
+        window = nullptr;
+    }
+    LogManager::getInstance().writeLog(0, "Display manager shutdown\n");
+}
+
+const DisplayManager::CachedGlyph& DisplayManager::glyphFor(char character) {
+    CachedGlyph& cached = glyphCache[static_cast<unsigned char>(character)];
+    if (cached.known)
+        return cached;
+    // The same conversion, and the same characters left without a quad, as sf::Text applies to
+    // a one-character string, so that the queued quad is the one sf::Text would draw. Other
+    // characters with an empty glyph still get sf::Text's small quad, as there.
+    const sf::Uint32 codePoint = sf::String(character)[0];
+    cached.known = true;
+    cached.hasQuad =
+        codePoint != U' ' && codePoint != U'\t' && codePoint != U'\n' && codePoint != U'\r';
+    if (cached.hasQuad)
+        cached.glyph = font.getGlyph(codePoint, characterSize, true);
+    return cached;
+}
+
+void DisplayManager::queueGlyph(sf::Vector2f pixel, const CachedGlyph& cached, sf::Color color) {
+    // sf::Text grows each glyph's quad and texture rectangle by one pixel on every side and
+    // puts the pen's baseline one character size below the text's position.
+    const float padding = 1.0f;
+    const sf::FloatRect& bounds = cached.glyph.bounds;
+    const sf::IntRect& texture = cached.glyph.textureRect;
+    const float baseline = static_cast<float>(characterSize);
+    const float left = pixel.x + (bounds.left - padding);
+    const float right = pixel.x + (bounds.left + bounds.width + padding);
+    const float top = pixel.y + (baseline + (bounds.top - padding));
+    const float bottom = pixel.y + (baseline + (bounds.top + bounds.height + padding));
+    const float u1 = static_cast<float>(texture.left) - padding;
+    const float v1 = static_cast<float>(texture.top) - padding;
+    const float u2 = static_cast<float>(texture.left + texture.width) + padding;
+    const float v2 = static_cast<float>(texture.top + texture.height) + padding;
+    queuedCharacters.append(sf::Vertex({left, top}, color, {u1, v1}));
+    queuedCharacters.append(sf::Vertex({right, top}, color, {u2, v1}));
+    queuedCharacters.append(sf::Vertex({left, bottom}, color, {u1, v2}));
+    queuedCharacters.append(sf::Vertex({left, bottom}, color, {u1, v2}));
+    queuedCharacters.append(sf::Vertex({right, top}, color, {u2, v1}));
+    queuedCharacters.append(sf::Vertex({right, bottom}, color, {u2, v2}));
+}
+
+int DisplayManager::drawCharacter(Vector worldPosition, char character, Color color) {
+    if (!window)
+        return -1;
+    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
+    const float pixelX = (worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth;
+    const float pixelY = (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight;
+    const CachedGlyph& cached = glyphFor(character);
+    if (cached.hasQuad)
+        queueGlyph({pixelX, pixelY}, cached, toSfmlColor(color));
+    return 0;
+}
+
+int DisplayManager::drawString(Vector worldPosition, std::string text, Color color) {
+    if (!window)
+        return -1;
+    const int length = static_cast<int>(text.size());
+    const float firstX = worldPosition.x - length / 2;
+    for (int i = 0; i < length; ++i)
+        drawCharacter(Vector(firstX + i, worldPosition.y), text[i], color);
+    return 0;
+}
+
+void DisplayManager::drawQueuedCharacters() {
+    if (!window || queuedCharacters.getVertexCount() == 0)
+        return;
+    // Taken only now: the frame's new glyphs may have grown the page and replaced its texture.
+    sf::RenderStates states;
+    states.texture = &font.getTexture(characterSize);
+    window->draw(queuedCharacters, states);
+    const sf::Vertex* first = &queuedCharacters[0];
+    renderedCharacters.insert(renderedCharacters.end(), first,
+                              first + queuedCharacters.getVertexCount());
+    queuedCharacters.clear();
+}
+
+bool DisplayManager::queueMatchesShownFrame() const {
+    const std::size_t count = queuedCharacters.getVertexCount();
+    if (!renderedCharacters.empty() || count != shownCharacters.size())
+        return false;
+    return count == 0 || std::memcmp(&queuedCharacters[0], shownCharacters.data(),
+                                     count * sizeof(sf::Vertex)) == 0;
+}
+
+void DisplayManager::swapBuffers() {
+    if (!window)
+        return;
+    if (queueMatchesShownFrame() && unchangedSwaps < swapsBetweenRefreshes) {
+        // The window already shows this frame, and the back buffer is still clear.
+        ++unchangedSwaps;
+        queuedCharacters.clear();
+    } else {
+        unchangedSwaps = 0;
+        drawQueuedCharacters();
+        shownCharacters.swap(renderedCharacters);
+        renderedCharacters.clear();
+        window->display();
+        window->clear(backgroundColor);
+    }
+    LogManager::getInstance().writeLog(-1, "Successfully swapped buffer\n");
+}
+
+} // namespace tb

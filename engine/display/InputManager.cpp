@@ -1,0 +1,150 @@
+#include <thrimble/InputManager.h>
+
+#include <thrimble/DisplayManager.h>
+#include <thrimble/LogManager.h>
+#include <thrimble/WorldManager.h>
+
+namespace tb {
+
+InputManager::InputManager() {
+    setType("InputManager");
+}
+
+InputManager& InputManager::getInstance() {
+    static InputManager instance;
+    return instance;
+}
+
+int InputManager::startUp() {
+    DisplayManager& display = DisplayManager::getInstance();
+    if (!display.isStarted()) {
+        LogManager::getInstance().writeLog(
+            10, "UNABLE TO START INPUT MANAGER AS DISPLAY MANAGER IS OFF\n");
+        return -1;
+    }
+    display.getWindow()->setKeyRepeatEnabled(false);
+    started = true;
+    return 0;
+}
+
+void InputManager::shutDown() {
+    DisplayManager& display = DisplayManager::getInstance();
+    if (display.isStarted() && display.getWindow())
+        display.getWindow()->setKeyRepeatEnabled(true);
+    started = false;
+}
+
+Key InputManager::translateKey(sf::Keyboard::Key key) {
+    using K = sf::Keyboard;
+    if (key >= K::A && key <= K::Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (key - K::A));
+    if (key == K::Num0)
+        return Key::Num0;
+    if (key >= K::Num1 && key <= K::Num9)
+        return static_cast<Key>(static_cast<int>(Key::Num1) + (key - K::Num1));
+    if (key >= K::F1 && key <= K::F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (key - K::F1));
+    switch (key) {
+    case K::Escape:
+        return Key::Escape;
+    case K::LControl:
+        return Key::LeftControl;
+    case K::LShift:
+        return Key::LeftShift;
+    case K::RControl:
+        return Key::RightControl;
+    case K::RShift:
+        return Key::RightShift;
+    case K::Comma:
+        return Key::Comma;
+    case K::Period:
+        return Key::Period;
+    case K::Slash:
+        return Key::Slash;
+    case K::Tilde:
+        return Key::Grave;
+    case K::Equal:
+        return Key::Equal;
+    case K::Hyphen:
+        return Key::Hyphen;
+    case K::Space:
+        return Key::Space;
+    case K::Enter:
+        return Key::Enter;
+    case K::Tab:
+        return Key::Tab;
+    case K::Left:
+        return Key::Left;
+    case K::Right:
+        return Key::Right;
+    case K::Up:
+        return Key::Up;
+    case K::Down:
+        return Key::Down;
+    case K::Pause:
+        return Key::Pause;
+    default:
+        return Key::Undefined;
+    }
+}
+
+namespace {
+
+MouseButton translateButton(sf::Mouse::Button button) {
+    switch (button) {
+    case sf::Mouse::Left:
+        return MouseButton::Left;
+    case sf::Mouse::Right:
+        return MouseButton::Right;
+    case sf::Mouse::Middle:
+        return MouseButton::Middle;
+    default:
+        return MouseButton::Undefined;
+    }
+}
+
+void sendKeyboard(const sf::Event::KeyEvent& key, KeyboardAction action) {
+    EventKeyboard keyboard;
+    keyboard.setKeyboardAction(action);
+    keyboard.setKey(InputManager::translateKey(key.code));
+    WorldManager::getInstance().broadcastEvent(&keyboard);
+}
+
+void sendMouse(MouseAction action, MouseButton button, int x, int y) {
+    EventMouse mouse;
+    mouse.setMouseAction(action);
+    mouse.setMouseButton(button);
+    mouse.setMousePosition(Vector(static_cast<float>(x), static_cast<float>(y)));
+    WorldManager::getInstance().broadcastEvent(&mouse);
+}
+
+} // namespace
+
+void InputManager::getInput() {
+    sf::RenderWindow* window = DisplayManager::getInstance().getWindow();
+    if (!window)
+        return;
+    sf::Event event;
+    while (window->pollEvent(event)) {
+        switch (event.type) {
+        case sf::Event::KeyPressed:
+            sendKeyboard(event.key, KeyboardAction::Pressed);
+            break;
+        case sf::Event::KeyReleased:
+            sendKeyboard(event.key, KeyboardAction::Released);
+            break;
+        case sf::Event::MouseButtonPressed:
+            sendMouse(MouseAction::Clicked, translateButton(event.mouseButton.button),
+                      event.mouseButton.x, event.mouseButton.y);
+            break;
+        case sf::Event::MouseMoved:
+            sendMouse(MouseAction::Moved, MouseButton::Undefined, event.mouseMove.x,
+                      event.mouseMove.y);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace tb

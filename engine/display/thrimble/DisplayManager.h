@@ -1,0 +1,109 @@
+// Owns the game's window and draws characters, one per cell of a 120 by 36 grid, in eight colours.
+// The single instance owns the window, the font and the frame's queue of glyphs; the game loop
+// shows each frame with swapBuffers.
+#pragma once
+
+#include <thrimble/Manager.h>
+#include <thrimble/Vector.h>
+
+#include <SFML/Graphics.hpp>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tb {
+
+enum class Color : int {
+    Undefined = -1,
+    Black = 0,
+    Red,
+    Green,
+    Yellow,
+    Blue,
+    Magenta,
+    Cyan,
+    White,
+};
+
+inline const std::string defaultWindowTitle = "Thrimble";
+inline const std::string defaultFontFile = "Fonts/tb-AnonymousPro.ttf";
+inline const sf::Color defaultBackgroundColor = sf::Color::Black;
+
+// The SFML colour that an engine colour is drawn in; codes outside 0 to 7 draw white.
+sf::Color toSfmlColor(Color color);
+
+class DisplayManager : public Manager {
+public:
+    static DisplayManager& getInstance();
+    ~DisplayManager() override;
+
+    // Opens the window and loads the font; -1 when no window could be made.
+    int startUp() override;
+    // Closes and releases the window, so that a later startUp opens a new one.
+    void shutDown() override;
+
+    // Draws one character in the cell at a world position; -1 without a window.
+    int drawCharacter(Vector worldPosition, char character, Color color);
+
+    // Draws a string on one row, centred on the position's column; -1 without a window.
+    int drawString(Vector worldPosition, std::string text, Color color);
+
+    // Shows what was drawn since the last swap, then clears to the background colour.
+    void swapBuffers();
+
+    // Renders the characters drawn since the last swap into the back buffer without showing
+    // them; swapBuffers does this first, and it lets the back buffer be read before display.
+    void drawQueuedCharacters();
+
+    int getCellsAcross() const { return cellsAcross; }
+    int getCellsDown() const { return cellsDown; }
+    int getPixelsAcross() const { return pixelsAcross; }
+    int getPixelsDown() const { return pixelsDown; }
+    int getCharacterSize() const { return characterSize; }
+    sf::RenderWindow* getWindow() const { return window; }
+    const sf::Font& getFont() const { return font; }
+
+    // Why the last startUp opened no window; empty after a start-up that opened one.
+    std::string getFailureReason() const { return failureReason; }
+
+private:
+    DisplayManager();
+
+    // What sf::Text would put down for one byte: its glyph, or nothing for white space.
+    struct CachedGlyph {
+        bool known = false;
+        bool hasQuad = false;
+        sf::Glyph glyph;
+    };
+
+    const CachedGlyph& glyphFor(char character);
+    bool queueMatchesShownFrame() const;
+    void queueGlyph(sf::Vector2f pixel, const CachedGlyph& cached, sf::Color color);
+
+    sf::Font font;
+    sf::RenderWindow* window = nullptr;
+    int pixelsAcross = 1536;
+    int pixelsDown = 1152;
+    int cellsAcross = 120;
+    int cellsDown = 36;
+    sf::Color backgroundColor = defaultBackgroundColor;
+
+    int cellWidth = pixelsAcross / cellsAcross;
+    int cellHeight = pixelsDown / cellsDown;
+    int characterSize = cellHeight > cellWidth ? 2 * cellWidth : 2 * cellHeight;
+    std::array<CachedGlyph, 256> glyphCache;
+    sf::VertexArray queuedCharacters{sf::Triangles};
+    // The characters of the frame on screen, those rendered into the back buffer since, and
+    // how many swaps have found the same frame since it was shown: an unchanged frame is not
+    // rendered and shown again (a software renderer spends most of a waiting start screen's
+    // time on that), except now and then, so that a window uncovered by another gets its
+    // picture back.
+    std::vector<sf::Vertex> shownCharacters;
+    std::vector<sf::Vertex> renderedCharacters;
+    int unchangedSwaps = 0;
+    static constexpr int swapsBetweenRefreshes = 15;
+    std::string failureReason;
+};
+
+} // namespace tb

@@ -1,0 +1,38 @@
+// Which sprite an object shows, which frame comes next and how many draws it has stayed.
+// Held by value in every object; it points at a sprite that the resource manager owns.
+#pragma once
+
+#include <thrimble/Vector.h>
+
+#include <string>
+
+namespace tb {
+
+class Sprite;
+
+class Animation {
+public:
+    Animation() = default;
+
+    // Draws the current frame centred on the position, then steps the animation.
+    // Returns -1 when no sprite is bound.
+    int draw(Vector position);
+
+    Sprite* getSprite() const { return sprite; }
+    void setSprite(Sprite* newSprite) { sprite = newSprite; }
+    std::string getName() const { return name; }
+    void setName(std::string newName) { name = std::move(newName); }
+    int getIndex() const { return index; }
+    void setIndex(int newIndex) { index = newIndex; }
+    // A slowdown count of -1 stops the animation on its current frame.
+    int getSlowdownCount() const { return slowdownCount; }
+    void setSlowdownCount(int newCount) { slowdownCount = newCount; }
+
+private:
+    Sprite* sprite = nullptr;
+    std::string name = "DEFAULT ANIMATION NAME";
+    int index = 0;
+    int slowdownCount = 0;
+};
+
+} // namespace tb

@@ -1,0 +1,9 @@
+#include <thrimble/EventCollision.h>
+
+namespace tb {
+
+EventCollision::EventCollision() {
+    setType(collisionEventType);
+}
+
+} // namespace tb

@@ -1,0 +1,9 @@
+#include <thrimble/EventDeath.h>
+
+namespace tb {
+
+EventDeath::EventDeath() {
+    setType(deathEventType);
+}
+
+} // namespace tb

@@ -1,0 +1,9 @@
+#include <thrimble/EventKeyboard.h>
+
+namespace tb {
+
+EventKeyboard::EventKeyboard() {
+    setType(keyboardEventType);
+}
+
+} // namespace tb

@@ -1,0 +1,9 @@
+#include <thrimble/EventMouse.h>
+
+namespace tb {
+
+EventMouse::EventMouse() {
+    setType(mouseEventType);
+}
+
+} // namespace tb

@@ -1,0 +1,9 @@
+#include <thrimble/EventOut.h>
+
+namespace tb {
+
+EventOut::EventOut() {
+    setType(outEventType);
+}
+
+} // namespace tb

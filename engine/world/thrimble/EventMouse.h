@@ -1,0 +1,42 @@
+// A mouse button going down or the pointer moving, with the pointer's position in window pixels.
+// The input manager makes one per window mouse event and passes it to every object.
+#pragma once
+
+#include <thrimble/Event.h>
+#include <thrimble/Vector.h>
+
+namespace tb {
+
+inline const std::string mouseEventType = "tb::mouse";
+
+enum class MouseAction : int {
+    Undefined = -1,
+    Clicked = 0,
+    Moved = 1,
+};
+
+enum class MouseButton : int {
+    Undefined = -1,
+    Left = 0,
+    Right = 1,
+    Middle = 2,
+};
+
+class EventMouse : public Event {
+public:
+    EventMouse();
+
+    MouseAction getMouseAction() const { return mouseAction; }
+    void setMouseAction(MouseAction newAction) { mouseAction = newAction; }
+    MouseButton getMouseButton() const { return mouseButton; }
+    void setMouseButton(MouseButton newButton) { mouseButton = newButton; }
+    Vector getMousePosition() const { return mousePosition; }
+    void setMousePosition(Vector newPosition) { mousePosition = newPosition; }
+
+private:
+    MouseAction mouseAction = MouseAction::Undefined;
+    MouseButton mouseButton = MouseButton::Undefined;
+    Vector mousePosition;
+};
+
+} // namespace tb

@@ -1,0 +1,102 @@
+// The base of everything in the world: id, type, position, velocity, altitude, solidity, box,
+// animation. Objects live on the heap; each enters the world's list when made, and the world
+// manager owns it.
+#pragma once
+
+#include <thrimble/Animation.h>
+#include <thrimble/Box.h>
+#include <thrimble/Event.h>
+#include <thrimble/Vector.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tb {
+
+constexpr int maxAltitude = 4;
+
+enum class Solidity : int {
+    Blocking = 0,
+    Passable = 1,
+    Untouchable = 2,
+};
+
+class alignas(64) Object {
+public:
+    Object();
+    virtual ~Object();
+
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // Kept empty so that the handler and draw hold their customary places.
+    virtual void reserved() {}
+
+    // Reacts to an event; the base ignores every event and returns 0.
+    virtual int eventHandler(const Event* event);
+
+    // Draws the current frame of the object's sprite and steps its animation.
+    virtual int draw();
+
+    int getId() const { return id; }
+    std::string getType() const { return type; }
+    void setType(std::string newType);
+
+    Vector getPosition() const { return position; }
+    // Places the object directly: no collision test, no event.
+    void setPosition(Vector newPosition) {
+        position = newPosition;
+        touchGeometry();
+    }
+
+    // Stores the velocity as a speed and a unit direction.
+    void setVelocity(Vector velocity);
+    Vector getVelocity() const { return direction * speed; }
+    float getSpeed() const { return speed; }
+    Vector getDirection() const { return direction; }
+
+    int getAltitude() const { return altitude; }
+    // Accepts 0 to maxAltitude; anything else is refused with a log line and returns -1.
+    int setAltitude(int newAltitude);
+
+    Solidity getSolidity() const { return solidity; }
+    void setSolidity(Solidity newSolidity) {
+        solidity = newSolidity;
+        touchGeometry();
+    }
+
+    // Binds the sprite with that label and centres the box on the position; -1 if none has it.
+    int setSprite(std::string label);
+
+    Box getBox() const { return box; }
+    // Sizes the box directly, for objects that show no sprite.
+    void setBox(Box newBox) {
+        box = newBox;
+        touchGeometry();
+    }
+    const Box& getBoxRef() const { return box; }
+    Animation& getAnimation() { return animation; }
+
+    // Counts every change to any object's position, box or solidity, and to the world's list,
+    // so that the world can tell when its table of placed boxes is still true.
+    static std::uint64_t getGeometryVersion() { return geometryVersion; }
+    static void touchGeometry() { ++geometryVersion; }
+    const Animation& getAnimation() const { return animation; }
+
+private:
+    // What every collision test reads comes first, so that it shares the object's first cache
+    // line with the table pointer: a move is tested against every object in the world.
+    Vector position;
+    Box box;
+    Solidity solidity = Solidity::Blocking;
+    int id;
+    Vector direction;
+    float speed = 0.0f;
+    int altitude = 2;
+    std::string type;
+    Animation animation;
+
+    static inline std::uint64_t geometryVersion = 0;
+};
+
+} // namespace tb
