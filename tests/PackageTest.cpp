@@ -285,9 +285,13 @@ TEST(PackageTest, InstalledItPlaysAsAUserInTheirStateDirectoryAndLeavesNothingBe
         const fs::path font = installedData / "Fonts" / "tb-AnonymousPro.ttf";
         EXPECT_TRUE(fs::is_symlink(font));
         EXPECT_EQ(fs::canonical(font), fs::canonical(debianFont));
-        const Outcome desktop =
-            run("timeout 60 desktop-file-validate /usr/share/applications/thrimble.desktop");
+        const fs::path menuEntry = "/usr/share/applications/thrimble.desktop";
+        const Outcome desktop = run("timeout 60 desktop-file-validate " + menuEntry.string());
         EXPECT_EQ(desktop.status, 0) << desktop.output;
+        const std::vector<std::string> entry = linesOf(readText(menuEntry));
+        EXPECT_NE(std::find(entry.begin(), entry.end(), "Exec=" + installedCommand.string()),
+                  entry.end())
+            << "the menu entry does not start " << installedCommand;
         const Outcome metainfo = run("timeout 60 appstreamcli validate --no-net "
                                      "/usr/share/metainfo/" THRIMBLE_APPSTREAM_ID ".metainfo.xml");
         EXPECT_EQ(metainfo.status, 0) << metainfo.output;
