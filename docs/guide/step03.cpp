@@ -1,0 +1,83 @@
+// Step 3: the arrow keys give the ship a velocity, which the world applies once a pass; leaving
+// the screen on one side brings it back on the other.
+#include <thrimble/DisplayManager.h>
+#include <thrimble/EventKeyboard.h>
+#include <thrimble/EventOut.h>
+#include <thrimble/GameManager.h>
+#include <thrimble/Object.h>
+#include <thrimble/Platform.h>
+#include <thrimble/WorldManager.h>
+
+#include <cmath>
+
+class Ship : public tb::Object {
+public:
+    Ship() {
+        setType("Ship");
+        setPosition(tb::Vector(60, 18));
+        setBox(tb::Box(tb::Vector(-0.5f, -0.5f), 1, 1));
+    }
+
+    int eventHandler(const tb::Event* event) override {
+        if (event->isType(tb::keyboardEventType))
+            return steer(static_cast<const tb::EventKeyboard*>(event));
+        if (event->isType(tb::outEventType))
+            return wrapAround();
+        return 0;
+    }
+
+    int draw() override {
+        return tb::DisplayManager::getInstance().drawCharacter(getPosition(), '@',
+                                                               tb::Color::Green);
+    }
+
+private:
+    int steer(const tb::EventKeyboard* keyboard) {
+        if (keyboard->getKey() == tb::Key::Escape) {
+            tb::GameManager::getInstance().setGameOver();
+            return 1;
+        }
+        if (keyboard->getKeyboardAction() == tb::KeyboardAction::Released)
+            setVelocity(tb::Vector(0, 0));
+        else
+            setVelocity(arrowVelocity(keyboard->getKey()));
+        return 1;
+    }
+
+    // Cells are taller than they are wide, so the ship climbs at half the speed it turns.
+    static tb::Vector arrowVelocity(tb::Key key) {
+        switch (key) {
+        case tb::Key::Left:
+            return tb::Vector(-1, 0);
+        case tb::Key::Right:
+            return tb::Vector(1, 0);
+        case tb::Key::Up:
+            return tb::Vector(0, -0.5f);
+        case tb::Key::Down:
+            return tb::Vector(0, 0.5f);
+        default:
+            return tb::Vector(0, 0);
+        }
+    }
+
+    int wrapAround() {
+        const tb::Box world = tb::WorldManager::getInstance().getWorldBox();
+        const tb::Vector p = getPosition();
+        setPosition(tb::Vector(std::fmod(p.x + world.width, world.width),
+                               std::fmod(p.y + world.height, world.height)));
+        return 1;
+    }
+};
+
+int main() {
+    tb::GameManager& game = tb::GameManager::getInstance();
+    tb::Platform::installStopSignals(); // Ctrl+C ends the loop after the pass in progress
+    if (game.startUp() != 0) {
+        game.shutDown();
+        return 1;
+    }
+    new Ship; // the world owns it from here on
+    game.run();
+    game.shutDown();
+    return 0;
+}
