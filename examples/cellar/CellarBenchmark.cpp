@@ -16,9 +16,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,7 +129,18 @@ int main(int argc, char** argv) {
     tb::GameManager& game = tb::GameManager::getInstance();
     if (game.startUp() == -1 || loadCellar() != 0)
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    // Every spark prints a line as it flies out; the report keeps the real standard output to
+    // itself, and the sparks' lines go to /dev/null.
+    std::fflush(stdout);
+    const int reportFd = dup(STDOUT_FILENO);
+    std::ofstream report("/dev/fd/" + std::to_string(reportFd));
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_None);
+    reporter.SetOutputStream(&report);
+    reporter.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     game.shutDown();
     benchmark::Shutdown();
     return 0;

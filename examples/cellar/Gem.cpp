@@ -18,12 +18,14 @@ int Gem::eventHandler(const tb::Event* event) {
     if (!event->isType(tb::collisionEventType))
         return 0;
     const auto* collision = dynamic_cast<const tb::EventCollision*>(event);
+    if (!collision)
+        return 0;
     const tb::Object* other =
         collision->getObject1() == this ? collision->getObject2() : collision->getObject1();
     if (other->getType() != "Hero")
         return 0;
     tb::WorldManager& world = tb::WorldManager::getInstance();
-    // The hero and the gem both hear of the touch; a second touch in the same pass counts nothing.
+    // A gem touched twice before the pass ends is deleted once, so it counts once.
     if (world.markForDelete(this) != 0)
         return 1;
     const tb::EventView found("Gems", 1, true);

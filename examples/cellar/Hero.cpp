@@ -43,11 +43,13 @@ Hero::Hero(tb::Vector start) {
 
 int Hero::eventHandler(const tb::Event* event) {
     if (event->isType(tb::keyboardEventType)) {
-        onKey(*dynamic_cast<const tb::EventKeyboard*>(event));
+        if (const auto* key = dynamic_cast<const tb::EventKeyboard*>(event))
+            onKey(*key);
         return 1;
     }
     if (event->isType(tb::mouseEventType)) {
-        onMouse(*dynamic_cast<const tb::EventMouse*>(event));
+        if (const auto* mouse = dynamic_cast<const tb::EventMouse*>(event))
+            onMouse(*mouse);
         return 1;
     }
     return 0;
