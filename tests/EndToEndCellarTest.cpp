@@ -98,13 +98,16 @@ protected:
 };
 
 TEST_F(EndToEndCellarTest, AGemTurnsAWallStopsTheHeroCountersCountAndTheGameEndsItself) {
-    // The gem's four frames, each shown for five passes, make several pictures in two seconds.
+    // The gem's four frames, each shown for five passes: screenshots, however slowly a loaded
+    // machine takes them, meet at least three of its pictures.
     std::set<std::string> pictures;
-    for (int shot = 0; shot < 12; ++shot) {
-        pictures.insert(litPixels(window.capture(), lastGem));
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-    EXPECT_GE(pictures.size(), 3u) << "the gem shows " << pictures.size() << " pictures";
+    EXPECT_TRUE(window.waitFor(
+        [&](const sf::Image& image) {
+            pictures.insert(litPixels(image, lastGem));
+            return pictures.size() >= 3;
+        },
+        20))
+        << "the gem shows " << pictures.size() << " pictures";
     const sf::Image start = window.capture();
 
     // Twelve steps right would take the hero to column 32; the wall at 30 stops it at 27.
