@@ -120,8 +120,7 @@ XServer::XServer(const std::string& screen) {
         hadDisplay = true;
         previousDisplay = current;
     }
-    // Display numbers well above the ones the build gives its xvfb-run tests (from 91), spread
-    // by process so that parallel tests rarely try the same one.
+    // Display numbers spread by process, so that parallel tests rarely try the same one.
     const int first = 400 + static_cast<int>(getpid() % 400);
     for (int attempt = 0; attempt < 40 && pid <= 0; ++attempt) {
         const int number = first + attempt * 7;
