@@ -106,7 +106,8 @@ bool printSprite(const tb::Sprite& sprite, const SpriteFileAnalysis& analysis) {
 // once) a copy of the bytes already read in the scratch directory.
 fs::path readablePath(const fs::path& path, const std::string& bytes) {
     std::error_code error;
-    if (fs::is_regular_file(path, error))
+    // A file that is not there is the engine's to report, under its own name.
+    if (fs::is_regular_file(path, error) || !fs::exists(path, error))
         return path;
     static int copies = 0;
     const fs::path copy = fs::current_path() / ("input-" + std::to_string(++copies) + ".txt");
