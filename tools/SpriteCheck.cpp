@@ -132,14 +132,17 @@ bool checkFile(const fs::path& path) {
     const int stoppedAt = resources.getLinesRead();
     const std::vector<std::string> messages = messagesSince(logBefore);
     const tb::Sprite* sprite = loaded ? resources.getSprite(label) : nullptr;
-    const SpriteFileAnalysis analysis(bytes, sprite);
+    std::error_code error;
+    const bool present = fs::exists(path, error);
+    const SpriteFileAnalysis analysis =
+        present ? SpriteFileAnalysis(bytes, sprite) : SpriteFileAnalysis();
 
     std::cout << path.string() << ": " << (loaded ? "sprite" : "NO SPRITE") << "\n";
     for (const SpriteFinding& problem : analysis.getProblems())
         printProblem(problem);
     const bool drawn = loaded && printSprite(*sprite, analysis);
     const bool good = drawn && analysis.getProblems().empty();
-    if (!loaded)
+    if (!loaded && present)
         std::cout << "  reading stopped after line " << stoppedAt << " of "
                   << analysis.getLineCount() << "\n";
     for (const std::string& message : messages)

@@ -94,8 +94,14 @@ std::size_t SpriteFileAnalysis::walkSection(std::size_t index, const std::string
 
 void SpriteFileAnalysis::sectionBroken(std::size_t index, const std::string& name, bool opening) {
     const std::string section = name == "HEADER" ? "header" : "body";
+    if (lines.empty()) {
+        add(0, "the file is empty");
+        return;
+    }
     if (index >= lines.size()) {
-        add(0, "the file ends inside the " + section + ", before its line " +
+        add(0, "the file ends " +
+                   std::string(opening ? "before the line "
+                                       : "inside the " + section + ", before its line ") +
                    quoted(opening ? "<" + name + ">" : "</" + name + ">"));
         return;
     }

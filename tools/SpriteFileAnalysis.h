@@ -17,6 +17,8 @@ class SpriteFileAnalysis {
 public:
     // sprite: what the engine's reader made of the same bytes, or null when it made none.
     SpriteFileAnalysis(const std::string& bytes, const tb::Sprite* sprite);
+    // Nothing to analyse: a file that could not be read at all.
+    SpriteFileAnalysis() = default;
 
     // Faults that make the sprite other than its author meant; each counts as a problem.
     const std::vector<SpriteFinding>& getProblems() const { return problems; }
