@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 #include <sys/wait.h>
 
@@ -159,6 +160,18 @@ TEST_F(EndToEndCellarTest, AGemTurnsAWallStopsTheHeroCountersCountAndTheGameEnds
               (std::vector<std::string>{"spark out\n", "gems 1 of 3\n", "spark out\n",
                                         "gems 2 of 3\n", "spark out\n", "gems 3 of 3\n"}));
     EXPECT_EQ(game->standardError().find("rror"), std::string::npos) << game->standardError();
+
+    // Ids in the order the room is built: rug 0, walls 1 and 2, gems 3 to 5, the counters 6 and
+    // 7, the hero 8, then the sparks from 9. Each spark and gem leaves the world at the end of
+    // the pass that marked it; the rest leave at the world's shut-down, in list order.
+    std::vector<int> removed;
+    static const std::regex removal(R"(Object (\d+) successfull found for removal\n)");
+    for (const std::string& message : logMessages(game->log())) {
+        std::smatch match;
+        if (std::regex_match(message, match, removal))
+            removed.push_back(std::stoi(match[1]));
+    }
+    EXPECT_EQ(removed, (std::vector<int>{9, 3, 10, 4, 11, 5, 0, 1, 2, 6, 7, 8}));
 }
 
 TEST_F(EndToEndCellarTest, EscapeEndsTheGameWithStatusZero) {
