@@ -6,16 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <iostream>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,6 +89,59 @@ long peakKilobytes() {
     return usage.ru_maxrss;
 }
 
+// A FIFO in the working directory, fed the bytes by a thread of its own once a reader opens it.
+class FifoFeed {
+public:
+    FifoFeed(std::string name, std::string bytes) : where(std::move(name)) {
+        // A reader that stops before the end must not end the test with SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
+        unlink(where.c_str());
+        if (mkfifo(where.c_str(), 0600) != 0)
+            ADD_FAILURE() << "mkfifo " << where << ": " << std::strerror(errno);
+        writer = std::thread([this, bytes = std::move(bytes)] {
+            const int fd = open(where.c_str(), O_WRONLY);
+            if (fd < 0)
+                return;
+            for (std::size_t done = 0; done < bytes.size();) {
+                const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+                if (put <= 0)
+                    break;
+                done += static_cast<std::size_t>(put);
+            }
+            close(fd);
+        });
+    }
+    ~FifoFeed() {
+        finish();
+        unlink(where.c_str());
+    }
+    FifoFeed(const FifoFeed&) = delete;
+    FifoFeed& operator=(const FifoFeed&) = delete;
+
+    const std::string& path() const { return where; }
+
+    // Waits for the writer. A reader end opened and drained here releases a writer that no
+    // reader met, or one that is still writing what the reader left.
+    void finish() {
+        if (!writer.joinable())
+            return;
+        const int fd = open(where.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            char sink[4096];
+            while (read(fd, sink, sizeof sink) > 0) {
+            }
+        }
+        writer.join();
+        if (fd >= 0)
+            close(fd);
+    }
+
+private:
+    std::string where;
+    std::thread writer;
+};
+
 struct ExpectedSprite {
     int width;
     int height;
@@ -104,6 +165,7 @@ struct SpriteFileCase {
     std::string content; // otherwise the file's bytes, written by the test
     std::vector<std::string> messages;
     std::optional<ExpectedSprite> sprite; // none: loadSprite must refuse the file
+    bool sameThroughPipe = false; // read from a FIFO, the bytes give the same log and sprite
 };
 
 // Names the row in test output instead of dumping its bytes.
@@ -136,16 +198,17 @@ std::vector<SpriteFileCase> cases() {
     undefined.color = tb::Color::Undefined;
 
     std::vector<SpriteFileCase> rows = {
-        {"Example", "example.txt", "", {}, exampleSprite},
-        {"CarriageReturns", "example-crlf.txt", "", {}, exampleSprite},
+        {"Example", "example.txt", "", {}, exampleSprite, true},
+        {"CarriageReturns", "example-crlf.txt", "", {}, exampleSprite, true},
         {"OtherOrderWithComment",
          "",
          "<HEADER>\n# drawn by hand\ntransparency 35\nslowdown 4\ncolor red\nheight 2\n"
          "width 3\nwidth 9\nframes 2\n</HEADER>\n<BODY>\n#O#\nO#O\nend\n#X#\nX#X\nend\n"
          "</BODY>\nnever read\n",
          {},
-         exampleSprite},
-        {"ByteOrderMark", "bom.txt", "", badFirstLine("ByteOrderMark"), std::nullopt},
+         exampleSprite,
+         true},
+        {"ByteOrderMark", "bom.txt", "", badFirstLine("ByteOrderMark"), std::nullopt, true},
         {"TrailingBlankOnFirstLine", "trailing-blank.txt", "",
          badFirstLine("TrailingBlankOnFirstLine"), std::nullopt},
         {"EmptyLineInHeader",
@@ -197,7 +260,8 @@ std::vector<SpriteFileCase> cases() {
          "",
          {"Error getting line\n", "Error reading data ending with delimiter BODY\n", rowOfNothing,
           rowOfNothing},
-         exampleSpriteWith({"", ""})},
+         exampleSpriteWith({"", ""}),
+         true},
         {"BlankLineBeforeBody",
          "blank-between.txt",
          "",
@@ -213,7 +277,8 @@ std::vector<SpriteFileCase> cases() {
          "",
          exampleWith("frames 2", "frames 3"),
          {rowOfNothing},
-         exampleSpriteWith({"#O#O#O", "#X#X#X", ""})},
+         exampleSpriteWith({"#O#O#O", "#X#X#X", ""}),
+         true},
         {"FewerFramesOfHeightZero",
          "",
          "<HEADER>\nframes 2\nwidth 3\nheight 0\nslowdown 4\ncolor red\n</HEADER>\n<BODY>\nend\n"
@@ -264,13 +329,15 @@ std::vector<SpriteFileCase> cases() {
          "",
          exampleWith("frames 2", "frames -5"),
          {"Error: Frame count -5 of sprite with label FramesBelowMinusOne is out of range\n"},
-         std::nullopt},
+         std::nullopt,
+         true},
         {"FramesMoreThanTheFileHolds",
          "",
          exampleWith("frames 2", "frames 2000000000"),
          {"Error: Frame count 2000000000 of sprite with label FramesMoreThanTheFileHolds is out "
           "of range\n"},
-         std::nullopt},
+         std::nullopt,
+         true},
         // 160 bytes hold at most 40 frames.
         {"FramesOneMoreThanTheFileHolds",
          "",
@@ -336,9 +403,56 @@ protected:
         return result.get();
     }
 
+    // The log the read left and the sprite it registered (or refused), as the row describes.
+    void expectOutcome(const SpriteFileCase& row, int result, long peakBefore) {
+        EXPECT_LT(peakKilobytes() - peakBefore, 64 * 1024) << "the read allocated far too much";
+        std::vector<std::string> expectedLog = {"LOG MANAGER STARTED\n"};
+        expectedLog.insert(expectedLog.end(), row.messages.begin(), row.messages.end());
+        EXPECT_EQ(logMessages(), expectedLog);
+
+        tb::Sprite* sprite = resources.getSprite(row.name);
+        if (!row.sprite) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(sprite, nullptr);
+            EXPECT_EQ(resources.getSpriteCount(), 0);
+            return;
+        }
+        ASSERT_EQ(result, 0);
+        ASSERT_NE(sprite, nullptr);
+        const ExpectedSprite& expected = *row.sprite;
+        EXPECT_EQ(sprite->getLabel(), row.name);
+        EXPECT_EQ(sprite->getWidth(), expected.width);
+        EXPECT_EQ(sprite->getHeight(), expected.height);
+        EXPECT_EQ(sprite->getColor(), expected.color);
+        EXPECT_EQ(sprite->getSlowdown(), expected.slowdown);
+        EXPECT_EQ(sprite->getTransparency(), expected.transparency);
+        const int frameCount = static_cast<int>(expected.frames.size());
+        EXPECT_EQ(sprite->getCapacity(), frameCount);
+        ASSERT_EQ(sprite->getFrameCount(), frameCount);
+        for (int i = 0; i < frameCount; ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            const tb::Frame& frame = sprite->getFrame(i);
+            EXPECT_EQ(frame.getCharacters(), expected.frames[i]);
+            if (!expected.frames[i].empty()) {
+                EXPECT_EQ(frame.getWidth(), expected.width);
+                EXPECT_EQ(frame.getHeight(), expected.height);
+            }
+        }
+    }
+
     tb::LogManager& log = tb::LogManager::getInstance();
     tb::ResourceManager& resources = tb::ResourceManager::getInstance();
 };
+
+class SpriteFilePipeTest : public SpriteFileTest {};
+
+std::vector<SpriteFileCase> pipeCases() {
+    std::vector<SpriteFileCase> rows;
+    for (const SpriteFileCase& row : cases())
+        if (row.sameThroughPipe)
+            rows.push_back(row);
+    return rows;
+}
 
 TEST_P(SpriteFileTest, ReadsAsDescribed) {
     const SpriteFileCase& row = GetParam();
@@ -353,42 +467,57 @@ TEST_P(SpriteFileTest, ReadsAsDescribed) {
     const int result = loadWithin(path, row.name, std::chrono::seconds(20));
 
     EXPECT_EQ(openFileCount(), filesBefore) << "the sprite file was left open";
-    EXPECT_LT(peakKilobytes() - peakBefore, 64 * 1024) << "the read allocated far too much";
-    std::vector<std::string> expectedLog = {"LOG MANAGER STARTED\n"};
-    expectedLog.insert(expectedLog.end(), row.messages.begin(), row.messages.end());
-    EXPECT_EQ(logMessages(), expectedLog);
+    expectOutcome(row, result, peakBefore);
+}
 
-    tb::Sprite* sprite = resources.getSprite(row.name);
-    if (!row.sprite) {
-        EXPECT_EQ(result, -1);
-        EXPECT_EQ(sprite, nullptr);
-        EXPECT_EQ(resources.getSpriteCount(), 0);
-        return;
+// The same bytes from a FIFO, whose size cannot be measured before it is read.
+TEST_P(SpriteFilePipeTest, ReadsTheSameThroughAPipe) {
+    const SpriteFileCase& row = GetParam();
+    const std::string bytes =
+        row.fixture.empty() ? row.content : testsupport::readFile(fixtureDir + row.fixture);
+    const int filesBefore = openFileCount();
+    const long peakBefore = peakKilobytes();
+    FifoFeed feed(row.name + ".fifo", bytes);
+
+    const int result = loadWithin(feed.path(), row.name, std::chrono::seconds(20));
+
+    feed.finish();
+    EXPECT_EQ(openFileCount(), filesBefore) << "the pipe was left open";
+    expectOutcome(row, result, peakBefore);
+}
+
+// A pipe's frames can only lie in what its header and body took from it; what follows the body
+// is never read, however long it is.
+TEST_F(SpriteFileTest, APipeBoundsTheFrameCountByWhatItsSectionsHeld) {
+    const auto sections = [](int frames) {
+        return "<HEADER>\nframes " + std::to_string(frames) +
+               "\nwidth 1\nheight 0\nslowdown 0\ncolor red\n</HEADER>\n<BODY>\n</BODY>\n";
+    };
+    const int most = static_cast<int>(sections(99).size() / 4);
+    const std::string padding(200000, '#');
+    const std::string endToken =
+        "Error parsing frame with width 1 and height 0 (Could not find end token)\n";
+    {
+        FifoFeed feed("most.fifo", sections(most) + padding);
+        EXPECT_EQ(loadWithin(feed.path(), "most", std::chrono::seconds(20)), 0);
+        feed.finish();
+        const tb::Sprite* sprite = resources.getSprite("most");
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getFrameCount(), most);
+        const std::vector<std::string> messages = logMessages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), endToken), most);
     }
-    ASSERT_EQ(result, 0);
-    ASSERT_NE(sprite, nullptr);
-    const ExpectedSprite& expected = *row.sprite;
-    EXPECT_EQ(sprite->getLabel(), row.name);
-    EXPECT_EQ(sprite->getWidth(), expected.width);
-    EXPECT_EQ(sprite->getHeight(), expected.height);
-    EXPECT_EQ(sprite->getColor(), expected.color);
-    EXPECT_EQ(sprite->getSlowdown(), expected.slowdown);
-    EXPECT_EQ(sprite->getTransparency(), expected.transparency);
-    const int frameCount = static_cast<int>(expected.frames.size());
-    EXPECT_EQ(sprite->getCapacity(), frameCount);
-    ASSERT_EQ(sprite->getFrameCount(), frameCount);
-    for (int i = 0; i < frameCount; ++i) {
-        SCOPED_TRACE("frame " + std::to_string(i));
-        const tb::Frame& frame = sprite->getFrame(i);
-        EXPECT_EQ(frame.getCharacters(), expected.frames[i]);
-        if (!expected.frames[i].empty()) {
-            EXPECT_EQ(frame.getWidth(), expected.width);
-            EXPECT_EQ(frame.getHeight(), expected.height);
-        }
-    }
+    FifoFeed feed("more.fifo", sections(most + 1) + padding);
+    EXPECT_EQ(loadWithin(feed.path(), "more", std::chrono::seconds(20)), -1);
+    feed.finish();
+    EXPECT_EQ(resources.getSprite("more"), nullptr);
+    EXPECT_EQ(logMessages().back(), "Error: Frame count " + std::to_string(most + 1) +
+                                        " of sprite with label more is out of range\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SpriteFileTest, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Pipes, SpriteFilePipeTest, ::testing::ValuesIn(pipeCases()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(SpriteFileMissing, NamesTheFileOnceAndClosesNothing) {

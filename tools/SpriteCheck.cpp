@@ -1,6 +1,8 @@
 // thrimble-sprite-check FILE...: reads each sprite file with the engine's own reader and shows
-// the sprite it makes, or every message the reader logged and the line where it stopped.
-// Exits with 1 when any file gives no sprite or a sprite with an empty frame.
+// the sprite it makes, every message the reader logged, and each fault at the line where it is.
+// Exits with 1 when any file gives no sprite, an empty frame or another problem.
+#include "SpriteFileAnalysis.h"
+
 #include <thrimble/LogManager.h>
 #include <thrimble/ResourceManager.h>
 
@@ -45,16 +47,6 @@ std::string readAll(const fs::path& path) {
     return text.str();
 }
 
-int lineCount(const fs::path& path) {
-    const std::string text = readAll(path);
-    int lines = 0;
-    for (const char ch : text)
-        lines += ch == '\n';
-    if (!text.empty() && text.back() != '\n')
-        ++lines;
-    return lines;
-}
-
 // The log keeps its file open in the working directory, so each file's messages are the
 // entries written after the log had reached `from` bytes.
 std::vector<std::string> messagesSince(std::size_t from) {
@@ -89,7 +81,7 @@ void printFrame(const tb::Frame& frame) {
 }
 
 // Prints the sprite; false when one of its frames is empty.
-bool printSprite(const tb::Sprite& sprite) {
+bool printSprite(const tb::Sprite& sprite, const SpriteFileAnalysis& analysis) {
     std::cout << "  size " << sprite.getWidth() << " x " << sprite.getHeight() << ", "
               << sprite.getFrameCount() << " frame(s), colour " << colorName(sprite.getColor())
               << ", slowdown " << sprite.getSlowdown() << ", transparency "
@@ -98,7 +90,9 @@ bool printSprite(const tb::Sprite& sprite) {
     for (int i = 0; i < sprite.getFrameCount(); ++i) {
         const tb::Frame& frame = sprite.getFrame(i);
         if (frame.isEmpty()) {
-            std::cout << "  frame " << i + 1 << ": EMPTY (it draws nothing)\n";
+            const std::string reason = analysis.emptyFrameReason(i);
+            std::cout << "  frame " << i + 1 << ": EMPTY (it draws nothing)"
+                      << (reason.empty() ? "" : ": " + reason) << "\n";
             allDrawn = false;
             continue;
         }
@@ -108,28 +102,68 @@ bool printSprite(const tb::Sprite& sprite) {
     return allDrawn;
 }
 
-// Checks one file; false when it gives no sprite or an empty frame.
+// Where the engine reads the file from: the file itself, or for a pipe (which can be read only
+// once) a copy of the bytes already read in the scratch directory.
+fs::path readablePath(const fs::path& path, const std::string& bytes) {
+    std::error_code error;
+    // A file that is not there is the engine's to report, under its own name.
+    if (fs::is_regular_file(path, error) || !fs::exists(path, error))
+        return path;
+    static int copies = 0;
+    const fs::path copy = fs::current_path() / ("input-" + std::to_string(++copies) + ".txt");
+    std::ofstream(copy, std::ios::binary) << bytes;
+    return copy;
+}
+
+void printProblem(const SpriteFinding& finding) {
+    std::cout << "  ";
+    if (finding.line > 0)
+        std::cout << "line " << finding.line << ": ";
+    std::cout << finding.text << "\n";
+}
+
+// Checks one file; false when it gives no sprite, an empty frame or another problem.
 bool checkFile(const fs::path& path) {
     tb::ResourceManager& resources = tb::ResourceManager::getInstance();
     const std::string label = path.string();
+    const std::string bytes = readAll(path);
     const std::size_t logBefore = logSize();
-    const bool loaded = resources.loadSprite(path.string(), label) == 0;
+    const bool loaded = resources.loadSprite(readablePath(path, bytes).string(), label) == 0;
     const int stoppedAt = resources.getLinesRead();
     const std::vector<std::string> messages = messagesSince(logBefore);
+    const tb::Sprite* sprite = loaded ? resources.getSprite(label) : nullptr;
+    std::error_code error;
+    const bool present = fs::exists(path, error);
+    const SpriteFileAnalysis analysis =
+        present ? SpriteFileAnalysis(bytes, sprite) : SpriteFileAnalysis();
 
     std::cout << path.string() << ": " << (loaded ? "sprite" : "NO SPRITE") << "\n";
-    bool good = loaded;
-    if (loaded)
-        good = printSprite(*resources.getSprite(label));
-    if (!messages.empty() || !good) {
-        std::cout << "  reading stopped after line " << stoppedAt << " of " << lineCount(path)
-                  << "\n";
-        for (const std::string& message : messages)
-            std::cout << "  log: " << message
-                      << (message.empty() || message.back() != '\n' ? "\n" : "");
-    }
+    for (const SpriteFinding& problem : analysis.getProblems())
+        printProblem(problem);
+    const bool drawn = loaded && printSprite(*sprite, analysis);
+    const bool good = drawn && analysis.getProblems().empty();
+    if (!loaded && present)
+        std::cout << "  reading stopped after line " << stoppedAt << " of "
+                  << analysis.getLineCount() << "\n";
+    for (const std::string& message : messages)
+        std::cout << "  log: " << message
+                  << (message.empty() || message.back() != '\n' ? "\n" : "");
     resources.shutDown();
     return good;
+}
+
+void printUsage(std::ostream& out) {
+    out << "usage: thrimble-sprite-check FILE...\n"
+           "\n"
+           "Reads each sprite file with the engine's own reader and shows the sprite it makes:\n"
+           "its size, frame count, colour, slowdown and transparency, and every frame between\n"
+           "bars. Every message the reader logs is shown, and each fault is named by its line:\n"
+           "a row of the wrong length, a frame without its \"end\" line, a header line that is\n"
+           "no key (lines beginning with # are comments), a colour name the engine does not\n"
+           "know, a last line without its line feed. A pipe may stand for a file.\n"
+           "\n"
+           "Exit status: 0 when every file gives a sprite without problems, 1 when any does\n"
+           "not, 2 when the checker cannot run.\n";
 }
 
 // The log is opened in a fresh temporary directory, so that the checker never empties the
@@ -145,8 +179,15 @@ fs::path makeScratchDirectory() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: thrimble-sprite-check FILE...\n";
+        printUsage(std::cerr);
         return 2;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--help" || word == "-h") {
+            printUsage(std::cout);
+            return 0;
+        }
     }
     // The resource manager builds its sound records with it, but nothing here plays a sound, so
     // OpenAL's silent driver spares a machine without a sound card a page of errors.

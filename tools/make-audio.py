@@ -7,6 +7,8 @@ Writes, from nothing but arithmetic (no samples, no recordings):
   data/Audio/Sounds/collectLetter.mp3 bright rising chime, 0.25 s
   data/Audio/Sounds/loseLetter.mp3    low falling buzz, 0.4 s
   data/Audio/Sounds/winRound.mp3      short fanfare, 0.9 s
+  examples/cellar/data/Audio/Sounds/gem.mp3
+                                      the Cellar example's sparkle, 0.35 s
 
 Every sound is synthesised here as 44.1 kHz stereo, written as a 16-bit WAV
 with the standard `wave` module and encoded by `lame` at 128 kbit/s CBR.
@@ -21,7 +23,9 @@ loop point), and every waveform is zero-mean.
 Needs python3 (standard library only) and lame. Output is deterministic.
 Rerun from the repository root or anywhere else with:
 
-    python3 tools/make-audio.py
+    python3 tools/make-audio.py [FILE NAME...]
+
+where file names (gem.mp3, ...) pick some of the files; none makes them all.
 """
 
 import array
@@ -40,6 +44,8 @@ PEAK_DBFS = -3.0
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MUSIC_DIR = os.path.join(ROOT, "data", "Audio", "Music")
 SOUND_DIR = os.path.join(ROOT, "data", "Audio", "Sounds")
+CELLAR_SOUND_DIR = os.path.join(ROOT, "examples", "cellar", "data", "Audio",
+                                "Sounds")
 
 # Music timing: 120 beats per minute, 4 beats per bar, 16 bars = 32 s.
 BPM = 120
@@ -376,6 +382,24 @@ def fanfare_tone(note, n, duty):
     return shaped(lowpass(out, 5000.0), attack=ms(5), release=n // 2)
 
 
+def sparkle():
+    """Cellar's gem: three quick sine pings climbing an octave, each ringing
+    out under the next."""
+    length = ms(350)
+    mix = Mix(length)
+    for k, note in enumerate((84, 88, 91, 96)):
+        start = k * ms(45)
+        n = length - start
+        freq = midi_hz(note)
+        ping = [0.0] * n
+        for i in range(n):
+            w = 2.0 * math.pi * freq * i / RATE
+            ping[i] = envelope(i, n, ms(2), ms(40), decay=RATE * 0.05,
+                               sustain=0.0) * (math.sin(w) + 0.2 * math.sin(3 * w))
+        mix.add(start, ping, 0.4, -0.3 + 0.2 * k)
+    return mix
+
+
 # ----------------------------------------------------------------- output
 
 def write_wav(path, mix):
@@ -405,16 +429,21 @@ def main():
     """Render every sound and encode it into the data directory."""
     if shutil.which("lame") is None:
         sys.exit("make-audio: lame is needed (apt-get install lame)")
-    os.makedirs(MUSIC_DIR, exist_ok=True)
-    os.makedirs(SOUND_DIR, exist_ok=True)
     jobs = [
         (os.path.join(SOUND_DIR, "collectLetter.mp3"), chime),
         (os.path.join(SOUND_DIR, "loseLetter.mp3"), buzz),
         (os.path.join(SOUND_DIR, "winRound.mp3"), fanfare),
         (os.path.join(MUSIC_DIR, "brindlewick.mp3"), compose_music),
+        (os.path.join(CELLAR_SOUND_DIR, "gem.mp3"), sparkle),
     ]
+    chosen = sys.argv[1:]
+    if chosen:
+        jobs = [job for job in jobs if os.path.basename(job[0]) in chosen]
+        if len(jobs) != len(set(chosen)):
+            sys.exit("make-audio: unknown file name among " + " ".join(chosen))
     with tempfile.TemporaryDirectory() as work:
         for mp3_path, make in jobs:
+            os.makedirs(os.path.dirname(mp3_path), exist_ok=True)
             mix = make()
             wav_path = os.path.join(work, "sound.wav")
             write_wav(wav_path, mix)

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 
 namespace tb {
 
@@ -116,8 +117,10 @@ std::string ResourceManager::readSpriteLine(std::ifstream& file) {
     std::string line;
     std::getline(file, line);
     // getline fails only when it took nothing, so this counts a cut-short last line too.
-    if (!file.fail())
+    if (!file.fail()) {
         ++linesRead;
+        bytesRead += static_cast<long long>(line.size()) + (file.eof() ? 0 : 1);
+    }
     // A line that the end of the file cut short is lost, as is a failed read.
     if (!file.good()) {
         LogManager::getInstance().writeLog(5, "Error getting line\n");
@@ -221,18 +224,23 @@ Color ResourceManager::colorFromName(std::string name) {
 
 namespace {
 
-// Bytes in the whole file, or 0 when the stream cannot tell (a pipe); the read position is kept.
+constexpr long long unknownSize = -1;
+// Before a pipe has been read, no count that is not negative can be ruled out.
+constexpr long long anyFrameCount = std::numeric_limits<long long>::max();
+
+// Bytes in the whole file, or unknownSize when the stream cannot tell (a pipe); the read position
+// is kept.
 long long fileSize(std::ifstream& file) {
     const std::streampos start = file.tellg();
     if (start < 0) {
         file.clear();
-        return 0;
+        return unknownSize;
     }
     file.seekg(0, std::ios::end);
     const std::streampos end = file.tellg();
     file.clear();
     file.seekg(start);
-    return end < 0 ? 0 : static_cast<long long>(end);
+    return end < 0 ? unknownSize : static_cast<long long>(end);
 }
 
 // Every frame needs at least its "end" line and line feed, so a file can hold no more than this.
@@ -245,7 +253,9 @@ long long mostFramesIn(long long bytes) {
 Sprite* ResourceManager::readSprite(std::ifstream& file, std::string label) {
     LogManager& log = LogManager::getInstance();
     linesRead = 0;
+    bytesRead = 0;
     const long long bytes = fileSize(file);
+    const bool sizeKnown = bytes != unknownSize;
     std::list<std::string> header = readSection(file, headerToken);
     const int frames = findIntKey(header, "frames");
     const int width = findIntKey(header, "width");
@@ -253,7 +263,8 @@ Sprite* ResourceManager::readSprite(std::ifstream& file, std::string label) {
     const int slowdown = findIntKey(header, "slowdown");
     int transparency = findIntKey(header, "transparency");
     std::string colorName = findColorKey(header);
-    if (!headerIsComplete(frames, width, height, slowdown, label, mostFramesIn(bytes))) {
+    const long long mostFrames = sizeKnown ? mostFramesIn(bytes) : anyFrameCount;
+    if (!headerIsComplete(frames, width, height, slowdown, label, mostFrames)) {
         file.close();
         return nullptr;
     }
@@ -267,6 +278,12 @@ Sprite* ResourceManager::readSprite(std::ifstream& file, std::string label) {
     if (transparency == -1)
         transparency = 0;
     std::list<std::string> body = readSection(file, bodyToken);
+    // A pipe's length is known only once it has been read: its frames can lie only in what the
+    // header and the body took from it, so the count is bounded by that before it is allocated.
+    if (!sizeKnown && !frameCountFits(frames, mostFramesIn(bytesRead), label)) {
+        file.close();
+        return nullptr;
+    }
     Sprite* sprite = new Sprite(frames);
     sprite->setWidth(width);
     sprite->setHeight(height);
@@ -288,13 +305,8 @@ bool ResourceManager::headerIsComplete(int frames, int width, int height, int sl
                      label.c_str());
         return false;
     }
-    // The count becomes the sprite's capacity, so a negative one or one that the file could not
-    // hold is refused before anything is allocated from it.
-    if (frames < -1 || frames > mostFrames) {
-        log.writeLog(5, "Error: Frame count %d of sprite with label %s is out of range\n", frames,
-                     label.c_str());
+    if (!frameCountFits(frames, mostFrames, label))
         return false;
-    }
     if (slowdown == -1) {
         log.writeLog(5, "Error: Filed to parse slowdown of sprite with label %s\n", label.c_str());
         return false;
@@ -308,6 +320,17 @@ bool ResourceManager::headerIsComplete(int frames, int width, int height, int sl
         return false;
     }
     return true;
+}
+
+bool ResourceManager::frameCountFits(int frames, long long mostFrames, const std::string& label) {
+    // The count becomes the sprite's capacity, so a negative one or one that the file could not
+    // hold is refused before anything is allocated from it.
+    if (frames >= 0 && frames <= mostFrames)
+        return true;
+    LogManager::getInstance().writeLog(
+        5, "Error: Frame count %d of sprite with label %s is out of range\n", frames,
+        label.c_str());
+    return false;
 }
 
 } // namespace tb

@@ -63,6 +63,8 @@ private:
     // Checks the required header values in their fixed order, logging the first one that fails.
     bool headerIsComplete(int frames, int width, int height, int slowdown, const std::string& label,
                           long long mostFrames);
+    // Whether a frame count is one that a file of that many frames at most can hold; logs why not.
+    bool frameCountFits(int frames, long long mostFrames, const std::string& label);
 
     const std::string headerToken = "HEADER";
     const std::string bodyToken = "BODY";
@@ -75,6 +77,7 @@ private:
     MusicResource musics[maxMusics];
     int musicCount = 0;
     int linesRead = 0;
+    long long bytesRead = 0;
 };
 
 } // namespace tb

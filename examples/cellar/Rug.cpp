@@ -1,0 +1,9 @@
+#include "Rug.h"
+
+Rug::Rug(tb::Vector place) {
+    setType("Rug");
+    setSprite("rug");
+    setSolidity(tb::Solidity::Untouchable);
+    setAltitude(0);
+    setPosition(place);
+}
