@@ -94,14 +94,22 @@ void GameManager::pass(Clock& clock) {
         world.update();
     world.draw();
     if (paused)
-        display.drawString(Vector(display.getCellsAcross() / 2.0f, noticeRow), pauseNotice,
-                           Color::Yellow);
+        drawPauseNotice();
     display.swapBuffers();
     loopTime = clock.elapsed();
     sleepTime = frameTime - loopTime;
     // A pass that overran the frame, or a clock that went back, goes straight on.
     if (sleepTime > 0 && sleepTime <= frameTime)
         Platform::sleepMilliseconds(sleepTime);
+}
+
+void GameManager::drawPauseNotice() const {
+    // On a black band a cell wider than the text on each side, over whatever flies there.
+    DisplayManager& display = DisplayManager::getInstance();
+    const int length = static_cast<int>(pauseNotice.size());
+    const float middle = static_cast<float>(display.getCellsAcross() / 2);
+    display.fillCells(Vector(middle - length / 2 - 1, noticeRow), length + 2, 1, Color::Black);
+    display.drawString(Vector(middle, noticeRow), pauseNotice, Color::Yellow);
 }
 
 void GameManager::pauseWhenUnfocused(std::string notice) {

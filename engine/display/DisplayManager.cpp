@@ -231,6 +231,29 @@ int DisplayManager::drawCharacter(Vector worldPosition, char character, Color co
     return 0;
 }
 
+int DisplayManager::fillCells(Vector worldPosition, int columns, int rows, Color color) {
+    if (!window)
+        return -1;
+    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
+    const float pixelX = (worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth;
+    const float pixelY = (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight;
+    const sf::Vector2f topLeft = toWindowPixel({pixelX, pixelY});
+    const sf::Vector2f bottomRight =
+        toWindowPixel({pixelX + static_cast<float>(columns * cellWidth),
+                       pixelY + static_cast<float>(rows * cellHeight)});
+    // Every page of SFML's font texture keeps a white texel at (1, 1), which sf::Text's
+    // underlines use; coloured, it fills the quad in the glyphs' own draw call.
+    const sf::Vector2f white(1, 1);
+    const sf::Color fill = toSfmlColor(color);
+    queuedCharacters.append(sf::Vertex(topLeft, fill, white));
+    queuedCharacters.append(sf::Vertex({bottomRight.x, topLeft.y}, fill, white));
+    queuedCharacters.append(sf::Vertex({topLeft.x, bottomRight.y}, fill, white));
+    queuedCharacters.append(sf::Vertex({topLeft.x, bottomRight.y}, fill, white));
+    queuedCharacters.append(sf::Vertex({bottomRight.x, topLeft.y}, fill, white));
+    queuedCharacters.append(sf::Vertex(bottomRight, fill, white));
+    return 0;
+}
+
 int DisplayManager::drawString(Vector worldPosition, std::string text, Color color) {
     if (!window)
         return -1;

@@ -43,6 +43,7 @@ private:
     GameManager();
 
     void setPaused(bool on);
+    void drawPauseNotice() const;
 
     bool gameOver = false;
     bool pausesWhenUnfocused = false;

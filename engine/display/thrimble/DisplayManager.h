@@ -51,6 +51,10 @@ public:
     // Draws a string on one row, centred on the position's column; -1 without a window.
     int drawString(Vector worldPosition, std::string text, Color color);
 
+    // Fills whole cells from a world position with a colour, over what the frame drew there
+    // before; -1 without a window. A notice over moving things stays legible on it.
+    int fillCells(Vector worldPosition, int columns, int rows, Color color);
+
     // Shows what was drawn since the last swap, then clears to the background colour.
     void swapBuffers();
 
