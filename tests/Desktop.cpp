@@ -94,6 +94,11 @@ bool WindowManager::maximize(const std::string& windowId) {
                  " -b add,maximized_vert,maximized_horz >/dev/null 2>&1") == 0;
 }
 
+bool WindowManager::resize(const std::string& windowId, int width, int height) {
+    return shell("timeout 10 wmctrl -i -r " + windowId + " -e 0,-1,-1," + std::to_string(width) +
+                 "," + std::to_string(height) + " >/dev/null 2>&1") == 0;
+}
+
 bool WindowManager::activate(const std::string& windowId) {
     return wmctrl(windowId, "-a");
 }

@@ -26,6 +26,7 @@ public:
     // wmctrl with arguments for the window with the X id: -c closes, -a activates, ...
     static bool wmctrl(const std::string& windowId, const std::string& arguments);
     static bool maximize(const std::string& windowId);
+    static bool resize(const std::string& windowId, int width, int height);
     static bool activate(const std::string& windowId);
 
 private:

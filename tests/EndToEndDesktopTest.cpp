@@ -153,6 +153,20 @@ TEST_P(EndToEndDesktopTest, TheWholeStartScreenShowsUndistortedOpenedMaximizedAn
         EXPECT_EQ(opened.window, sf::IntRect(opened.window.left, opened.window.top, 1536, 1152));
     }
 
+    // The window manager learns the picture's aspect and a smallest size for the user's resizing.
+    const std::string hints =
+        shellOutput("timeout 10 xprop -id " + window.getId() + " WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("program specified minimum size: 384 by 288"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("program specified minimum aspect ratio: 1536/1152"), std::string::npos)
+        << hints;
+    EXPECT_NE(hints.find("program specified maximum aspect ratio: 1536/1152"), std::string::npos)
+        << hints;
+    // Any size it is given, the picture stands letterboxed in it.
+    ASSERT_TRUE(WindowManager::resize(window.getId(), 700, 640));
+    const Seen resized = waitForWholeStartScreen(
+        window.getId(), [&](const Seen& s) { return s.window.width < 800; }, 10);
+    ASSERT_EQ(resized.problem, "") << "when resized to " << describe(resized.window);
+
     ASSERT_TRUE(WindowManager::maximize(window.getId()));
     const Seen maximized = waitForWholeStartScreen(
         window.getId(), [&](const Seen& s) { return s.window.width >= screen.x - 2; }, 10);
