@@ -405,24 +405,31 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-TEST(EndToEndCommandLineTest, HelpAndVersionAnswerWithoutADisplayOrALog) {
+TEST(EndToEndCommandLineTest, HelpAndVersionAnswerWithOrWithoutADisplayAndOpenNoWindow) {
     struct Case {
         const char* argument;
         std::string starts;
     };
-    for (const Case& c : {Case{"--help", "Usage: thrimble [--help] [--version]\n"},
-                          Case{"--version", std::string("thrimble ") + THRIMBLE_VERSION + "\n"}}) {
-        SCOPED_TRACE(c.argument);
-        const fs::path dir = freshRunCopy("arguments");
-        const int status =
-            shell("cd '" + dir.string() + "' && env -u DISPLAY timeout 10 ./thrimble " +
-                  c.argument + " >out.txt 2>err.txt");
-        EXPECT_EQ(status, 0);
-        const std::string out = readFile(dir / "out.txt");
-        EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
-        EXPECT_EQ(readFile(dir / "err.txt"), "");
-        EXPECT_FALSE(fs::exists(dir / "Debugthrimble.log")) << "the engine was started";
-    }
+    const XServer x;
+    ASSERT_TRUE(x.running());
+    for (const bool withDisplay : {false, true})
+        for (const Case& c :
+             {Case{"--help", "Usage: thrimble [--help] [--version]\n"},
+              Case{"--version", std::string("thrimble ") + THRIMBLE_VERSION + "\n"}}) {
+            SCOPED_TRACE(std::string(c.argument) + (withDisplay ? " with" : " without") +
+                         " a display");
+            const fs::path dir = freshRunCopy("arguments");
+            const std::string environment = withDisplay ? "env" : "env -u DISPLAY";
+            const int status =
+                shell("cd '" + dir.string() + "' && " + environment + " timeout 10 ./thrimble " +
+                      c.argument + " >out.txt 2>err.txt");
+            EXPECT_EQ(status, 0);
+            const std::string out = readFile(dir / "out.txt");
+            EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
+            EXPECT_EQ(readFile(dir / "err.txt"), "");
+            // The engine never started: it would have begun its log.
+            EXPECT_FALSE(fs::exists(dir / "Debugthrimble.log"));
+        }
 }
 
 } // namespace
