@@ -148,6 +148,12 @@ TEST_P(EndToEndDesktopTest, TheWholeStartScreenShowsUndistortedOpenedMaximizedAn
         [&](const Seen& s) { return s.picture->scaleDown * 1152 >= std::min(1152, screen.y - 40); },
         20);
     ASSERT_EQ(opened.problem, "") << "when opened";
+    // A window of the picture's shape, in the middle of the screen (its borders a few pixels).
+    EXPECT_NEAR(static_cast<float>(opened.window.width) / static_cast<float>(opened.window.height),
+                4.0f / 3.0f, 0.013f)
+        << describe(opened.window);
+    const int rightMargin = screen.x - opened.window.left - opened.window.width;
+    EXPECT_NEAR(opened.window.left, rightMargin, 4) << describe(opened.window);
     // Where the screen holds the whole window, it opens at the picture's own size.
     if (screen.y >= 1152 + 40) {
         EXPECT_EQ(opened.window, sf::IntRect(opened.window.left, opened.window.top, 1536, 1152));
