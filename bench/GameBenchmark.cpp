@@ -1,12 +1,14 @@
 // Passes of the game loop with a game in progress (three counters, the player, 24 letters) drawn
 // in a real window: the work of one pass, everything before its sleep, as median and 99th
-// percentile; and the spacing of the starts of paced passes, sleep included. Run under an X
-// server, e.g.
+// percentile, in the picture's own 1536x1152 window and in a full screen window of 1366x768 that
+// shows it letterboxed; and the spacing of the starts of paced passes, sleep included. Run under
+// an X server, e.g.
 //   xvfb-run -n 171 -s "-screen 0 1600x1200x24" build-game/bench/GameBenchmark
 #include "GameStart.h"
 #include "LoadResources.h"
 #include "Player.h"
 #include <thrimble/Clock.h>
+#include <thrimble/DisplayManager.h>
 #include <thrimble/EventKeyboard.h>
 #include <thrimble/GameManager.h>
 #include <thrimble/Platform.h>
@@ -44,7 +46,14 @@ double percentile(std::vector<double> values, double fraction) {
     return values[at];
 }
 
-void GamePass(benchmark::State& state) {
+// The window at a size, the picture fitted to it; SFML takes the new size at once.
+void resizeWindow(unsigned across, unsigned down) {
+    tb::DisplayManager& display = tb::DisplayManager::getInstance();
+    display.getWindow()->setSize(sf::Vector2u(across, down));
+    display.fitPictureToWindow();
+}
+
+void timePasses(benchmark::State& state) {
     tb::GameManager& game = tb::GameManager::getInstance();
     std::srand(1);
     new GameStart;
@@ -78,6 +87,18 @@ void GamePass(benchmark::State& state) {
     state.counters["max_ms"] = percentile(milliseconds, 1.0);
 }
 
+void GamePass(benchmark::State& state) {
+    timePasses(state);
+}
+
+// The same passes on the most common small screen in full screen: the picture at 1024x768
+// between two bars, its glyphs drawn at their scaled size.
+void GamePassLetterboxed1366x768(benchmark::State& state) {
+    resizeWindow(1366, 768);
+    timePasses(state);
+    resizeWindow(1536, 1152);
+}
+
 // The spacing of the starts of real passes, sleep included, as the game loop runs them.
 void PassSpacing(benchmark::State& state) {
     tb::GameManager& game = tb::GameManager::getInstance();
@@ -108,6 +129,10 @@ void PassSpacing(benchmark::State& state) {
 
 // 3000 passes: about 100 seconds of play at 33 ms a frame, several games.
 BENCHMARK(GamePass)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(GamePassLetterboxed1366x768)
+    ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 // 600 paced passes: 20 seconds of play.
 BENCHMARK(PassSpacing)->Iterations(600)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include <dlfcn.h>
@@ -95,12 +96,24 @@ int refuseWithoutWindow(tb::GameManager& game) {
     return 1;
 }
 
+// The data lies by paths relative to the working directory; from anywhere else the window stays
+// black and nothing else would say why.
+void warnWithoutData() {
+    std::error_code error;
+    if (std::filesystem::is_directory("Sprites", error))
+        return;
+    std::fprintf(stderr, "thrimble: no Sprites/ in the working directory: run it from the "
+                         "directory that holds Sprites/, Fonts/ and Audio/ (such as build/run), "
+                         "or use ./play\n");
+}
+
 } // namespace
 
 int runThrimble() {
     tb::GameManager& game = tb::GameManager::getInstance();
     tb::LogManager& log = tb::LogManager::getInstance();
     tb::Platform::installStopSignals();
+    warnWithoutData();
     const bool sound = soundDeviceOpens();
     if (!sound)
         prepareSilentPlay();

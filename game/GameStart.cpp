@@ -14,6 +14,8 @@ namespace {
 
 constexpr int lettersInPlay = 24;
 
+const char* const pauseNotice = "PAUSED  -  click the window or switch back to it to play on";
+
 void broadcastDeath() {
     const tb::EventDeath death;
     tb::WorldManager::getInstance().broadcastEvent(&death);
@@ -31,6 +33,8 @@ void placeCounter(tb::ViewObject* counter, tb::ViewLocation location, const char
 GameStart* GameStart::detached = nullptr;
 
 GameStart::GameStart() {
+    // Nothing moves on the start screen: it has nothing to pause.
+    tb::GameManager::getInstance().neverPause();
     broadcastDeath();
     setType("GameStart");
     const tb::Box world = tb::WorldManager::getInstance().getWorldBox();
@@ -66,6 +70,8 @@ void GameStart::startGame() {
     Player* player = new Player;
     for (int i = 0; i < lettersInPlay; ++i)
         new Enemy(player);
+    // The letters would go on draining the lives while the user is in another window.
+    tb::GameManager::getInstance().pauseWhenUnfocused(pauseNotice);
     detach();
 }
 

@@ -1,6 +1,10 @@
-// The program's entry: starts the engine, hands over to the game, and stops everything again.
+// The program's entry: answers --help and --version, or starts the engine, hands over to the
+// game, and stops everything again.
+#include "CommandLine.h"
 #include "GameEntry.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (const std::optional<int> answered = answerCommandLine(argc, argv))
+        return *answered;
     return runThrimble();
 }

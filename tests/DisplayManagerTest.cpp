@@ -374,6 +374,51 @@ TEST_F(DisplayTest, OpensOneWindowOfTheGivenSizeAndTitleAndNoSecondOnASecondStar
               1);
 }
 
+// A window of 1366x768 (a small screen's full screen) shows the picture at 1024x768 between
+// bars of 171 pixels, its glyphs drawn at 16 pixels; the pointer reads in picture pixels.
+TEST_F(DisplayTest, LetterboxesThePictureInAWindowOfAnotherSize) {
+    sf::RenderWindow& window = *display.getWindow();
+    window.setSize(sf::Vector2u(1366, 768));
+    display.fitPictureToWindow();
+    EXPECT_EQ(display.getPictureArea(), sf::FloatRect(171, 0, 1024, 768));
+    struct Case {
+        sf::Vector2i windowPixel;
+        tb::Vector picturePixel;
+    };
+    for (const Case& c :
+         {Case{{171, 0}, tb::Vector(0, 0)}, Case{{1195, 768}, tb::Vector(1536, 1152)},
+          Case{{571, 213}, tb::Vector(600, 319.5f)}, Case{{0, 384}, tb::Vector(-256.5f, 576)}}) {
+        const tb::Vector at = display.toPicturePixel(c.windowPixel.x, c.windowPixel.y);
+        EXPECT_FLOAT_EQ(at.x, c.picturePixel.x) << c.windowPixel.x;
+        EXPECT_FLOAT_EQ(at.y, c.picturePixel.y) << c.windowPixel.y;
+    }
+    // The corners of the grid land inside the picture's place, scaled by two thirds.
+    const sf::IntRect first = litBounds(renderedCharacter(tb::Vector(0, 0), 'M'));
+    const sf::IntRect last = litBounds(renderedCharacter(tb::Vector(119, 35), 'M'));
+    EXPECT_EQ(last.left - first.left, 952);
+    EXPECT_EQ(last.top - first.top, 747);
+    // A bold glyph may reach a pixel left of its cell, as at 1:1.
+    EXPECT_GE(first.left, 170);
+    EXPECT_LE(last.left + last.width, 171 + 1024);
+    EXPECT_LE(last.top + last.height, 768);
+    const sf::Glyph& glyph = display.getFont().getGlyph('M', 16, true);
+    EXPECT_NEAR(first.width, glyph.bounds.width, 2);
+    window.setSize(sf::Vector2u(1536, 1152));
+    display.fitPictureToWindow();
+    EXPECT_EQ(display.getPictureArea(), sf::FloatRect(0, 0, 1536, 1152));
+}
+
+TEST_F(DisplayTest, FillsWholeCellsOverWhatWasDrawnBefore) {
+    display.drawCharacter(tb::Vector(10, 4), 'W', tb::Color::White);
+    EXPECT_EQ(display.fillCells(tb::Vector(9, 4), 3, 1, tb::Color::Black), 0);
+    EXPECT_EQ(countLit(rendered()), 0);
+    EXPECT_EQ(display.fillCells(tb::Vector(9, 4), 3, 2, tb::Color::Red), 0);
+    const sf::Image red = rendered();
+    EXPECT_EQ(litBounds(red), sf::IntRect(108, 128, 36, 64));
+    EXPECT_EQ(countLit(red), 36 * 64);
+    EXPECT_EQ(windowcapture::brightest(red), sf::Color::Red);
+}
+
 TEST_F(DisplayTest, DrawsNothingAfterShutDown) {
     display.shutDown();
     EXPECT_FALSE(display.isStarted());

@@ -9,7 +9,16 @@
 #include <thrimble/ResourceManager.h>
 #include <thrimble/WorldManager.h>
 
+#include <utility>
+
 namespace tb {
+
+namespace {
+
+// The notice of a paused game stands just below the counters' row.
+constexpr float noticeRow = 3;
+
+} // namespace
 
 GameManager::GameManager() {
     setType("Game Manager");
@@ -71,20 +80,59 @@ void GameManager::run() {
 
 void GameManager::pass(Clock& clock) {
     WorldManager& world = WorldManager::getInstance();
+    DisplayManager& display = DisplayManager::getInstance();
     loopTime = 0;
     ++stepCount;
     clock.restart();
+    // A pass is paused whole or not at all, so that a game goes on exactly where it stood.
+    const bool frozen = paused;
     const EventStep step;
-    world.broadcastEvent(&step);
+    if (!frozen)
+        world.broadcastEvent(&step);
     InputManager::getInstance().getInput();
-    world.update();
+    if (!frozen)
+        world.update();
     world.draw();
-    DisplayManager::getInstance().swapBuffers();
+    if (paused)
+        drawPauseNotice();
+    display.swapBuffers();
     loopTime = clock.elapsed();
     sleepTime = frameTime - loopTime;
     // A pass that overran the frame, or a clock that went back, goes straight on.
     if (sleepTime > 0 && sleepTime <= frameTime)
         Platform::sleepMilliseconds(sleepTime);
+}
+
+void GameManager::drawPauseNotice() const {
+    // On a black band a cell wider than the text on each side, over whatever flies there.
+    DisplayManager& display = DisplayManager::getInstance();
+    const int length = static_cast<int>(pauseNotice.size());
+    const float middle = static_cast<float>(display.getCellsAcross() / 2);
+    display.fillCells(Vector(middle - length / 2 - 1, noticeRow), length + 2, 1, Color::Black);
+    display.drawString(Vector(middle, noticeRow), pauseNotice, Color::Yellow);
+}
+
+void GameManager::pauseWhenUnfocused(std::string notice) {
+    pausesWhenUnfocused = true;
+    pauseNotice = std::move(notice);
+}
+
+void GameManager::neverPause() {
+    pausesWhenUnfocused = false;
+    setPaused(false);
+}
+
+void GameManager::setWindowFocus(bool focused) {
+    if (pausesWhenUnfocused)
+        setPaused(!focused);
+}
+
+void GameManager::setPaused(bool on) {
+    if (on == paused)
+        return;
+    paused = on;
+    LogManager::getInstance().writeLog(1, on ? "Game paused: the window lost the focus\n"
+                                             : "Game goes on\n");
 }
 
 void GameManager::setGameOver() {

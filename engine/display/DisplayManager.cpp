@@ -4,6 +4,7 @@
 #include <thrimble/WorldManager.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -81,6 +82,11 @@ int DisplayManager::startUp() {
         // should start from the background like every later one.
         window->clear(backgroundColor);
         XCloseDisplay(probe);
+        desktop.attach(window->getSystemHandle());
+        // The picture's aspect, and a quarter of its size as the smallest that stays legible.
+        desktop.setSizeHints(sf::Vector2u(pixelsAcross, pixelsDown),
+                             sf::Vector2u(pixelsAcross / 4, pixelsDown / 4));
+        fitWindowToWorkArea();
     }
     glyphCache = {};
     if (!font.loadFromFile(defaultFontFile))
@@ -89,6 +95,7 @@ int DisplayManager::startUp() {
         log.writeLog(10, "DISPLAY MANAGER FAILED TO OPEN WINDOW\n");
         return -1;
     }
+    fitPictureToWindow();
     started = true;
     log.writeLog(1, "Display manager started successfully\n");
     return 0;
@@ -106,7 +113,71 @@ void DisplayManager::shutDown() {
         delete window;
         window = nullptr;
     }
+    desktop.detach();
+    pictureScale = 1.0f;
+    pictureCorner = sf::Vector2f();
+    glyphSize = characterSize;
     LogManager::getInstance().writeLog(0, "Display manager shutdown\n");
+}
+
+void DisplayManager::fitWindowToWorkArea() {
+    // A screen that holds the whole window with the decorations keeps it as it is; a smaller one
+    // gets the largest window of the picture's aspect that its work area holds, centred.
+    sf::Vector2u size;
+    sf::Vector2i framePosition;
+    if (!desktop.largestFit(sf::Vector2u(pixelsAcross, pixelsDown), size, framePosition))
+        return;
+    if (size.x >= static_cast<unsigned>(pixelsAcross) &&
+        size.y >= static_cast<unsigned>(pixelsDown))
+        return;
+    window->setSize(size);
+    window->setPosition(framePosition);
+}
+
+void DisplayManager::fitPictureToWindow() {
+    if (!window)
+        return;
+    const sf::Vector2u size = window->getSize();
+    const float across = static_cast<float>(size.x), down = static_cast<float>(size.y);
+    const float scale = std::min(across / pixelsAcross, down / pixelsDown);
+    // Whole pixels for the corner, so that an unscaled picture stays on the pixel grid.
+    pictureCorner = sf::Vector2f(std::floor((across - scale * pixelsAcross) / 2),
+                                 std::floor((down - scale * pixelsDown) / 2));
+    pictureScale = scale;
+    const int scaledSize = std::max(1, static_cast<int>(std::lround(characterSize * scale)));
+    if (scaledSize != glyphSize)
+        glyphCache = {};
+    glyphSize = scaledSize;
+    // One window pixel for one unit of drawing, whatever size the window had when it opened.
+    window->setView(sf::View(sf::FloatRect(0, 0, across, down)));
+    // The bars and the picture all have to be drawn again at the new size.
+    queuedCharacters.clear();
+    shownCharacters.clear();
+    renderedCharacters.clear();
+    unchangedSwaps = 0;
+    window->clear(backgroundColor);
+}
+
+Vector DisplayManager::toPicturePixel(int x, int y) const {
+    return Vector((static_cast<float>(x) - pictureCorner.x) / pictureScale,
+                  (static_cast<float>(y) - pictureCorner.y) / pictureScale);
+}
+
+sf::FloatRect DisplayManager::getPictureArea() const {
+    return sf::FloatRect(pictureCorner.x, pictureCorner.y, pictureScale * pixelsAcross,
+                         pictureScale * pixelsDown);
+}
+
+void DisplayManager::toggleFullScreen() {
+    desktop.toggleFullScreen();
+}
+
+sf::Vector2f DisplayManager::toWindowPixel(sf::Vector2f picturePixel) const {
+    const sf::Vector2f at = pictureCorner + picturePixel * pictureScale;
+    // A scaled glyph is put on whole pixels: between them the rasteriser would blur it.
+    if (pictureScale == 1.0f)
+        return at;
+    return sf::Vector2f(std::round(at.x), std::round(at.y));
 }
 
 const DisplayManager::CachedGlyph& DisplayManager::glyphFor(char character) {
@@ -121,7 +192,7 @@ const DisplayManager::CachedGlyph& DisplayManager::glyphFor(char character) {
     cached.hasQuad =
         codePoint != U' ' && codePoint != U'\t' && codePoint != U'\n' && codePoint != U'\r';
     if (cached.hasQuad)
-        cached.glyph = font.getGlyph(codePoint, characterSize, true);
+        cached.glyph = font.getGlyph(codePoint, glyphSize, true);
     return cached;
 }
 
@@ -131,7 +202,7 @@ void DisplayManager::queueGlyph(sf::Vector2f pixel, const CachedGlyph& cached, s
     const float padding = 1.0f;
     const sf::FloatRect& bounds = cached.glyph.bounds;
     const sf::IntRect& texture = cached.glyph.textureRect;
-    const float baseline = static_cast<float>(characterSize);
+    const float baseline = static_cast<float>(glyphSize);
     const float left = pixel.x + (bounds.left - padding);
     const float right = pixel.x + (bounds.left + bounds.width + padding);
     const float top = pixel.y + (baseline + (bounds.top - padding));
@@ -156,7 +227,30 @@ int DisplayManager::drawCharacter(Vector worldPosition, char character, Color co
     const float pixelY = (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight;
     const CachedGlyph& cached = glyphFor(character);
     if (cached.hasQuad)
-        queueGlyph({pixelX, pixelY}, cached, toSfmlColor(color));
+        queueGlyph(toWindowPixel({pixelX, pixelY}), cached, toSfmlColor(color));
+    return 0;
+}
+
+int DisplayManager::fillCells(Vector worldPosition, int columns, int rows, Color color) {
+    if (!window)
+        return -1;
+    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
+    const float pixelX = (worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth;
+    const float pixelY = (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight;
+    const sf::Vector2f topLeft = toWindowPixel({pixelX, pixelY});
+    const sf::Vector2f bottomRight =
+        toWindowPixel({pixelX + static_cast<float>(columns * cellWidth),
+                       pixelY + static_cast<float>(rows * cellHeight)});
+    // Every page of SFML's font texture keeps a white texel at (1, 1), which sf::Text's
+    // underlines use; coloured, it fills the quad in the glyphs' own draw call.
+    const sf::Vector2f white(1, 1);
+    const sf::Color fill = toSfmlColor(color);
+    queuedCharacters.append(sf::Vertex(topLeft, fill, white));
+    queuedCharacters.append(sf::Vertex({bottomRight.x, topLeft.y}, fill, white));
+    queuedCharacters.append(sf::Vertex({topLeft.x, bottomRight.y}, fill, white));
+    queuedCharacters.append(sf::Vertex({topLeft.x, bottomRight.y}, fill, white));
+    queuedCharacters.append(sf::Vertex({bottomRight.x, topLeft.y}, fill, white));
+    queuedCharacters.append(sf::Vertex(bottomRight, fill, white));
     return 0;
 }
 
@@ -175,7 +269,7 @@ void DisplayManager::drawQueuedCharacters() {
         return;
     // Taken only now: the frame's new glyphs may have grown the page and replaced its texture.
     sf::RenderStates states;
-    states.texture = &font.getTexture(characterSize);
+    states.texture = &font.getTexture(glyphSize);
     window->draw(queuedCharacters, states);
     const sf::Vertex* first = &queuedCharacters[0];
     renderedCharacters.insert(renderedCharacters.end(), first,

@@ -1,6 +1,7 @@
 #include <thrimble/InputManager.h>
 
 #include <thrimble/DisplayManager.h>
+#include <thrimble/GameManager.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/WorldManager.h>
 
@@ -110,12 +111,41 @@ void sendKeyboard(const sf::Event::KeyEvent& key, KeyboardAction action) {
     WorldManager::getInstance().broadcastEvent(&keyboard);
 }
 
+// Positions go out in the picture's pixels, however large the window shows it.
 void sendMouse(MouseAction action, MouseButton button, int x, int y) {
     EventMouse mouse;
     mouse.setMouseAction(action);
     mouse.setMouseButton(button);
-    mouse.setMousePosition(Vector(static_cast<float>(x), static_cast<float>(y)));
+    mouse.setMousePosition(DisplayManager::getInstance().toPicturePixel(x, y));
     WorldManager::getInstance().broadcastEvent(&mouse);
+}
+
+bool isFullScreenKey(const sf::Event::KeyEvent& key) {
+    return key.code == sf::Keyboard::F11 || (key.code == sf::Keyboard::Enter && key.alt);
+}
+
+// The window's own events: its close button, its size, its focus.
+void handleWindowEvent(const sf::Event& event) {
+    GameManager& game = GameManager::getInstance();
+    switch (event.type) {
+    case sf::Event::Closed:
+        // A desktop's close button or the window manager's close request quits like the quit key.
+        LogManager::getInstance().writeLog(1, "Window close requested\n");
+        if (!game.getGameOver())
+            game.setGameOver();
+        break;
+    case sf::Event::Resized:
+        DisplayManager::getInstance().fitPictureToWindow();
+        break;
+    case sf::Event::LostFocus:
+        game.setWindowFocus(false);
+        break;
+    case sf::Event::GainedFocus:
+        game.setWindowFocus(true);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -126,6 +156,12 @@ void InputManager::getInput() {
         return;
     sf::Event event;
     while (window->pollEvent(event)) {
+        handleWindowEvent(event);
+        if (event.type == sf::Event::KeyPressed && isFullScreenKey(event.key))
+            DisplayManager::getInstance().toggleFullScreen();
+        // A paused game hears nothing until it goes on.
+        if (GameManager::getInstance().isPaused())
+            continue;
         switch (event.type) {
         case sf::Event::KeyPressed:
             sendKeyboard(event.key, KeyboardAction::Pressed);

@@ -4,6 +4,8 @@
 
 #include <thrimble/Manager.h>
 
+#include <string>
+
 namespace tb {
 
 class GameManager : public Manager {
@@ -21,6 +23,15 @@ public:
     // One pass: step event, input, update, draw, swap, then sleep out the frame.
     void pass(class Clock& clock);
 
+    // While switched on, the window's losing its focus pauses the game until the focus comes
+    // back: a paused pass sends no step and no input to the objects, moves nothing, and shows
+    // `notice` over the frame. Switching it off goes on at once.
+    void pauseWhenUnfocused(std::string notice);
+    void neverPause();
+    // The window's focus, as the input manager hears of it.
+    void setWindowFocus(bool focused);
+    bool isPaused() const { return paused; }
+
     void setGameOver();
     bool getGameOver() const { return gameOver; }
     int getFrameTime() const { return frameTime; }
@@ -31,7 +42,13 @@ public:
 private:
     GameManager();
 
+    void setPaused(bool on);
+    void drawPauseNotice() const;
+
     bool gameOver = false;
+    bool pausesWhenUnfocused = false;
+    bool paused = false;
+    std::string pauseNotice;
     int frameTime = 33;
     int loopTime = 0;
     int sleepTime = 0;

@@ -1,8 +1,10 @@
 // Owns the game's window and draws characters, one per cell of a 120 by 36 grid, in eight colours.
 // The single instance owns the window, the font and the frame's queue of glyphs; the game loop
-// shows each frame with swapBuffers.
+// shows each frame with swapBuffers. The grid is a 1536 by 1152 picture, shown in the window at
+// the largest size that fits it undistorted, centred between black bars.
 #pragma once
 
+#include <thrimble/DesktopWindow.h>
 #include <thrimble/Manager.h>
 #include <thrimble/Vector.h>
 
@@ -49,12 +51,27 @@ public:
     // Draws a string on one row, centred on the position's column; -1 without a window.
     int drawString(Vector worldPosition, std::string text, Color color);
 
+    // Fills whole cells from a world position with a colour, over what the frame drew there
+    // before; -1 without a window. A notice over moving things stays legible on it.
+    int fillCells(Vector worldPosition, int columns, int rows, Color color);
+
     // Shows what was drawn since the last swap, then clears to the background colour.
     void swapBuffers();
 
     // Renders the characters drawn since the last swap into the back buffer without showing
     // them; swapBuffers does this first, and it lets the back buffer be read before display.
     void drawQueuedCharacters();
+
+    // Places the picture in the window as its present size allows; the input manager calls it
+    // whenever the window changes size.
+    void fitPictureToWindow();
+    // Where a window pixel lies in the picture's pixels; outside 0 to 1536 and 0 to 1152 on the
+    // bars around the picture.
+    Vector toPicturePixel(int x, int y) const;
+    // The picture's place in the window, in window pixels.
+    sf::FloatRect getPictureArea() const;
+    // Asks the window manager for full screen, or back to the size and place before.
+    void toggleFullScreen();
 
     int getCellsAcross() const { return cellsAcross; }
     int getCellsDown() const { return cellsDown; }
@@ -77,6 +94,8 @@ private:
         sf::Glyph glyph;
     };
 
+    void fitWindowToWorkArea();
+    sf::Vector2f toWindowPixel(sf::Vector2f picturePixel) const;
     const CachedGlyph& glyphFor(char character);
     bool queueMatchesShownFrame() const;
     void queueGlyph(sf::Vector2f pixel, const CachedGlyph& cached, sf::Color color);
@@ -92,6 +111,13 @@ private:
     int cellWidth = pixelsAcross / cellsAcross;
     int cellHeight = pixelsDown / cellsDown;
     int characterSize = cellHeight > cellWidth ? 2 * cellWidth : 2 * cellHeight;
+    // The picture's scale and top-left corner in the window, and the size its glyphs are drawn
+    // at: the picture's character size scaled, so that small windows get glyphs rendered for
+    // their size rather than large ones shrunk.
+    float pictureScale = 1.0f;
+    sf::Vector2f pictureCorner;
+    int glyphSize = characterSize;
+    DesktopWindow desktop;
     std::array<CachedGlyph, 256> glyphCache;
     sf::VertexArray queuedCharacters{sf::Triangles};
     // The characters of the frame on screen, those rendered into the back buffer since, and

@@ -20,6 +20,9 @@ public:
     void shutDown() override;
 
     // Polls every pending window event and passes each one to every object before the next.
+    // The window's own events act here: the close request ends the game loop, a new size
+    // refits the picture, F11 and Alt+Enter switch full screen, and the focus goes to the game
+    // manager, which may pause; a paused game gets no keyboard or mouse events.
     void getInput();
 
     // The engine's key code for an SFML key code; Key::Undefined for keys the engine lacks.

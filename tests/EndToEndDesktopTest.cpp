@@ -1,0 +1,441 @@
+// The real program on a desktop as players have it: a window manager (openbox) on screens of
+// 1366x768 and 1920x1080, the window fitted, maximized and full screen, closed by the window
+// manager, losing its focus to another program; and the program asked for help or its version.
+#include "Desktop.h"
+#include "EndToEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using namespace e2e;
+
+const std::vector<std::string> screenSizes = {"1366x768", "1920x1080"};
+
+std::string screenOf(const std::string& size) {
+    return size + "x24";
+}
+
+// Cells of the picture in picture pixels: 12 by 32 each.
+sf::FloatRect cellRect(int column, int row, int columns = 1, int rows = 1) {
+    return sf::FloatRect(column * 12.0f, row * 32.0f, columns * 12.0f, rows * 32.0f);
+}
+
+sf::IntRect toIntRect(sf::FloatRect rect) {
+    return sf::IntRect(
+        static_cast<int>(std::floor(rect.left)), static_cast<int>(std::floor(rect.top)),
+        static_cast<int>(std::ceil(rect.width)), static_cast<int>(std::ceil(rect.height)));
+}
+
+std::string describe(sf::IntRect r) {
+    std::ostringstream text;
+    text << r.width << "x" << r.height << "+" << r.left << "+" << r.top;
+    return text.str();
+}
+
+void sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// What a user sees of the start screen: the whole frame and its lines on the screen, undistorted.
+struct Seen {
+    sf::IntRect window;
+    std::optional<PictureOnScreen> picture;
+    std::string problem; // empty when all is well
+};
+
+Seen lookAtStartScreen(const std::string& windowId) {
+    Seen seen;
+    const sf::Image screen = screenshot();
+    seen.window = clientArea(windowId);
+    seen.picture = findStartScreen(screen, seen.window);
+    if (!seen.picture) {
+        seen.problem = "no start screen in the window " + describe(seen.window);
+        return seen;
+    }
+    const PictureOnScreen& p = *seen.picture;
+    const float aspect = p.scaleAcross / p.scaleDown;
+    std::ostringstream problem;
+    if (std::fabs(aspect - 1) > 0.01f)
+        problem << "the picture is distorted: scale " << p.scaleAcross << " across, " << p.scaleDown
+                << " down; ";
+    // Letterboxed: as large as the window holds it, centred.
+    const float fitting = std::min(seen.window.width / 1536.0f, seen.window.height / 1152.0f);
+    if (std::fabs(p.scaleDown / fitting - 1) > 0.01f)
+        problem << "the picture's scale " << p.scaleDown << " is not the window's " << fitting
+                << "; ";
+    const float marginLeft = p.left - seen.window.left;
+    const float marginRight =
+        seen.window.left + seen.window.width - (p.left + 1536 * p.scaleAcross);
+    const float marginTop = p.top - seen.window.top;
+    const float marginBottom = seen.window.top + seen.window.height - (p.top + 1152 * p.scaleDown);
+    if (std::fabs(marginLeft - marginRight) > 4 || std::fabs(marginTop - marginBottom) > 4)
+        problem << "the picture is not centred: bars of " << marginLeft << ", " << marginRight
+                << " across and " << marginTop << ", " << marginBottom << " down; ";
+    if (!wholly(screen, sf::FloatRect(seen.window)))
+        problem << "the window " << describe(seen.window) << " is not wholly on the screen; ";
+    for (const sf::FloatRect cell : {cellRect(0, 0), cellRect(119, 35)})
+        if (!wholly(screen, p.toScreen(cell)))
+            problem << "cell at picture pixel " << cell.left << "," << cell.top
+                    << " off the screen; ";
+    // ">>>   Press SPACE to play   <<<" in row 27 and "ESCAPE to quit" in row 29.
+    const int press = countHue(screen, toIntRect(p.toScreen(cellRect(51, 27, 19, 1))), Hue::Yellow);
+    const int quit = countHue(screen, toIntRect(p.toScreen(cellRect(53, 29, 14, 1))), Hue::Yellow);
+    const float area = p.scaleAcross * p.scaleDown;
+    if (press < 500 * area || quit < 350 * area)
+        problem << "the Press SPACE and ESCAPE lines show " << press << " and " << quit
+                << " yellow pixels; ";
+    seen.problem = problem.str();
+    return seen;
+}
+
+// Waits for the window manager and the program to settle on a start screen shown whole.
+Seen waitForWholeStartScreen(const std::string& windowId,
+                             const std::function<bool(const Seen&)>& alsoWanted, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    Seen seen;
+    do {
+        seen = lookAtStartScreen(windowId);
+        if (seen.problem.empty() && alsoWanted(seen))
+            return seen;
+        sleepSeconds(0.2);
+    } while (std::chrono::steady_clock::now() < deadline);
+    if (seen.problem.empty())
+        seen.problem = "the window stayed at " + describe(seen.window);
+    return seen;
+}
+
+int windowDifference(const sf::Image& a, const sf::Image& b) {
+    if (a.getSize() != b.getSize())
+        return -1;
+    int differing = 0;
+    for (unsigned y = 0; y < a.getSize().y; ++y)
+        for (unsigned x = 0; x < a.getSize().x; ++x)
+            differing += a.getPixel(x, y) != b.getPixel(x, y);
+    return differing;
+}
+
+sf::Vector2i screenSize() {
+    const sf::Image screen = screenshot();
+    return sf::Vector2i(static_cast<int>(screen.getSize().x), static_cast<int>(screen.getSize().y));
+}
+
+class EndToEndDesktopTest : public testing::TestWithParam<std::string> {
+protected:
+    XServer x{screenOf(GetParam())};
+    WindowManager desktop;
+
+    void SetUp() override {
+        ASSERT_TRUE(x.running());
+        ASSERT_TRUE(desktop.running()) << "openbox did not start";
+    }
+};
+
+TEST_P(EndToEndDesktopTest, TheWholeStartScreenShowsUndistortedOpenedMaximizedAndFullScreen) {
+    Game game({freshRunCopy("fit"), {}, {}, {}, {}});
+    const Window window = Window::find(60);
+    ASSERT_TRUE(window.found());
+    const sf::Vector2i screen = screenSize();
+    // Opened: as large as the screen allows with the decorations, which take under 40 pixels.
+    const Seen opened = waitForWholeStartScreen(
+        window.getId(),
+        [&](const Seen& s) { return s.picture->scaleDown * 1152 >= std::min(1152, screen.y - 40); },
+        20);
+    ASSERT_EQ(opened.problem, "") << "when opened";
+    // A window of the picture's shape, in the middle of the screen (its borders a few pixels).
+    EXPECT_NEAR(static_cast<float>(opened.window.width) / static_cast<float>(opened.window.height),
+                4.0f / 3.0f, 0.013f)
+        << describe(opened.window);
+    const int rightMargin = screen.x - opened.window.left - opened.window.width;
+    EXPECT_NEAR(opened.window.left, rightMargin, 4) << describe(opened.window);
+    // Where the screen holds the whole window, it opens at the picture's own size.
+    if (screen.y >= 1152 + 40) {
+        EXPECT_EQ(opened.window, sf::IntRect(opened.window.left, opened.window.top, 1536, 1152));
+    }
+
+    // The window manager learns the picture's aspect and a smallest size for the user's resizing.
+    const std::string hints =
+        shellOutput("timeout 10 xprop -id " + window.getId() + " WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("program specified minimum size: 384 by 288"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("program specified minimum aspect ratio: 1536/1152"), std::string::npos)
+        << hints;
+    EXPECT_NE(hints.find("program specified maximum aspect ratio: 1536/1152"), std::string::npos)
+        << hints;
+    // Any size it is given, the picture stands letterboxed in it.
+    ASSERT_TRUE(WindowManager::resize(window.getId(), 700, 640));
+    const Seen resized = waitForWholeStartScreen(
+        window.getId(), [&](const Seen& s) { return s.window.width < 800; }, 10);
+    ASSERT_EQ(resized.problem, "") << "when resized to " << describe(resized.window);
+
+    ASSERT_TRUE(WindowManager::maximize(window.getId()));
+    const Seen maximized = waitForWholeStartScreen(
+        window.getId(), [&](const Seen& s) { return s.window.width >= screen.x - 2; }, 10);
+    ASSERT_EQ(maximized.problem, "") << "when maximized";
+
+    ASSERT_TRUE(WindowManager::activate(window.getId()));
+    // F11 and Alt+Enter each go to full screen, the screen's size letterboxed, and back.
+    for (const char* key : {"F11", "alt+Return"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(keyPress(key));
+        const Seen full = waitForWholeStartScreen(
+            window.getId(),
+            [&](const Seen& s) { return s.window == sf::IntRect(0, 0, screen.x, screen.y); }, 10);
+        ASSERT_EQ(full.problem, "") << "in full screen";
+        EXPECT_NEAR(full.picture->scaleDown * 1152, screen.y, 3);
+        ASSERT_TRUE(keyPress(key));
+        const Seen back = waitForWholeStartScreen(
+            window.getId(), [&](const Seen& s) { return s.window == maximized.window; }, 10);
+        ASSERT_EQ(back.problem, "") << "back from full screen";
+    }
+    ASSERT_TRUE(keyPress("Escape"));
+    const std::optional<int> status = game.waitForExit(20);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// The groups of the first line from `from` on that matches, waited for; nothing when none came.
+std::optional<std::vector<std::string>> waitForLine(const Game& game, const std::regex& pattern,
+                                                    std::size_t from, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        const std::vector<Line> lines = game.lines();
+        for (std::size_t i = from; i < lines.size(); ++i) {
+            std::smatch match;
+            if (!std::regex_match(lines[i].text, match, pattern))
+                continue;
+            std::vector<std::string> groups;
+            for (std::size_t g = 1; g < match.size(); ++g)
+                groups.push_back(match[g]);
+            return groups;
+        }
+        sleepSeconds(0.05);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+TEST_P(EndToEndDesktopTest, KeysAndThePointerReachTheObjectsThroughTheScaling) {
+    GameOptions options{freshRunCopy("input"), {}, {}, {}, THRIMBLE_INPUT_PROBE};
+    Game probe(options);
+    const Window window = Window::find(60);
+    ASSERT_TRUE(window.found());
+    ASSERT_TRUE(WindowManager::activate(window.getId()));
+    // The white '#' the probe draws in cell (50, 10), picture pixels 600 to 612 and 320 to 352.
+    std::optional<sf::Vector2f> mark;
+    for (int attempt = 0; attempt < 100 && !mark; ++attempt) {
+        mark = centreOfHue(screenshot(), clientArea(window.getId()), Hue::White);
+        if (!mark)
+            sleepSeconds(0.1);
+    }
+    ASSERT_TRUE(mark) << "the probe's mark never showed";
+    const std::regex moved(R"(mouse 1 -1 (-?\d+\.\d) (-?\d+\.\d)\n)");
+    std::size_t from = probe.lineCount();
+    ASSERT_EQ(shell("timeout 10 xdotool mousemove " + std::to_string(std::lround(mark->x)) + " " +
+                    std::to_string(std::lround(mark->y))),
+              0);
+    auto at = waitForLine(probe, moved, from, 10);
+    ASSERT_TRUE(at) << "no pointer move reached the probe";
+    EXPECT_NEAR(std::stof((*at)[0]), 606, 10) << "the pointer over the mark, in picture pixels";
+    EXPECT_NEAR(std::stof((*at)[1]), 336, 20) << "the pointer over the mark, in picture pixels";
+
+    from = probe.lineCount();
+    ASSERT_TRUE(keyPress("k"));
+    EXPECT_TRUE(waitForLine(probe, std::regex("key 43 0\n"), from, 10)) << "K pressed";
+    EXPECT_TRUE(waitForLine(probe, std::regex("key 43 1\n"), from, 10)) << "K released";
+
+    // Maximized, the window is wider than the picture; a click on the left bar lies left of it.
+    ASSERT_TRUE(WindowManager::maximize(window.getId()));
+    const sf::Vector2i screen = screenSize();
+    for (int attempt = 0; attempt < 100 && clientArea(window.getId()).width < screen.x - 2;
+         ++attempt)
+        sleepSeconds(0.1);
+    const sf::IntRect area = clientArea(window.getId());
+    ASSERT_GE(area.width, screen.x - 2);
+    from = probe.lineCount();
+    ASSERT_EQ(shell("timeout 10 xdotool mousemove " + std::to_string(area.left + 3) + " " +
+                    std::to_string(area.top + area.height / 2) + " click 1"),
+              0);
+    at = waitForLine(probe, std::regex(R"(mouse 0 0 (-?\d+\.\d) (-?\d+\.\d)\n)"), from, 10);
+    ASSERT_TRUE(at) << "no click reached the probe";
+    EXPECT_LT(std::stof((*at)[0]), 0) << "a click on the left bar";
+    EXPECT_NEAR(std::stof((*at)[1]), 576, 10) << "a click half way down";
+
+    ASSERT_TRUE(keyPress("Escape"));
+    const std::optional<int> status = probe.waitForExit(20);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+bool logHas(const std::vector<std::string>& messages, const std::string& message) {
+    return std::find(messages.begin(), messages.end(), message) != messages.end();
+}
+
+long removals(const std::vector<std::string>& messages) {
+    return std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.find("successfull found for removal\n") != std::string::npos;
+    });
+}
+
+TEST_P(EndToEndDesktopTest, TheWindowManagersCloseRequestEndsTheProgramWithinASecond) {
+    for (const bool inGame : {false, true}) {
+        SCOPED_TRACE(inGame ? "from a game" : "from the start screen");
+        Game game({freshRunCopy("close"), {}, {}, {}, {}});
+        const Window window = Window::find(60);
+        ASSERT_TRUE(window.found());
+        ASSERT_EQ(waitForWholeStartScreen(
+                      window.getId(), [](const Seen&) { return true; }, 20)
+                      .problem,
+                  "");
+        if (inGame) {
+            // Space through the scaled window starts a game of 24 letters.
+            ASSERT_TRUE(WindowManager::activate(window.getId()));
+            ASSERT_TRUE(keyPress("space"));
+            ASSERT_TRUE(game.waitForLines(48, 30));
+        }
+        const double sent = game.secondsSinceStart();
+        ASSERT_TRUE(WindowManager::wmctrl(window.getId(), "-c"));
+        const std::optional<int> status = game.waitForExit(10);
+        const double took = game.secondsSinceStart() - sent;
+        ASSERT_TRUE(status.has_value()) << "the program went on after the close request";
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        EXPECT_LT(took, 1.0);
+        bool wellFormed = false;
+        const std::vector<std::string> messages = logMessages(game.log(), &wellFormed);
+        EXPECT_TRUE(wellFormed);
+        EXPECT_TRUE(logHas(messages, "Window close requested\n"));
+        // The world's shut-down removed every object, and its lines reached the file.
+        EXPECT_GE(removals(messages), inGame ? 28 : 1);
+    }
+}
+
+TEST_P(EndToEndDesktopTest, LosingTheFocusPausesAGameUntilItComesBack) {
+    Game game({freshRunCopy("focus"), {}, {}, {}, {}});
+    const Window window = Window::find(60);
+    ASSERT_TRUE(window.found());
+    const Seen start = waitForWholeStartScreen(
+        window.getId(), [](const Seen&) { return true; }, 20);
+    ASSERT_EQ(start.problem, "");
+    const PictureOnScreen picture = *start.picture;
+    // The notice stands in row 3, some 60 characters about the middle column.
+    const sf::IntRect notice = toIntRect(picture.toScreen(cellRect(32, 3, 56, 1)));
+    const float area = picture.scaleAcross * picture.scaleDown;
+    const auto showsNotice = [&](const sf::Image& screen) {
+        return countHue(screen, notice, Hue::Yellow) > 1500 * area;
+    };
+    ASSERT_TRUE(WindowManager::activate(window.getId()));
+    ASSERT_TRUE(keyPress("space"));
+    ASSERT_TRUE(game.waitForLines(48, 30));
+    sleepSeconds(1);
+    EXPECT_FALSE(showsNotice(screenshot()));
+
+    OtherWindow other;
+    ASSERT_FALSE(other.getId().empty()) << "no other window to give the focus to";
+    ASSERT_TRUE(WindowManager::activate(other.getId()));
+    sf::Image paused;
+    for (int attempt = 0; attempt < 50 && !showsNotice(paused); ++attempt) {
+        sleepSeconds(0.1);
+        paused = screenshot();
+    }
+    ASSERT_TRUE(showsNotice(paused)) << "no notice of the pause";
+    const std::size_t lines = game.lineCount();
+    const sf::IntRect inside = clientArea(window.getId());
+    sf::Image before, after;
+    before.create(static_cast<unsigned>(inside.width), static_cast<unsigned>(inside.height));
+    after.create(static_cast<unsigned>(inside.width), static_cast<unsigned>(inside.height));
+    before.copy(paused, 0, 0, inside);
+    sleepSeconds(10);
+    after.copy(screenshot(), 0, 0, inside);
+    EXPECT_EQ(game.lineCount(), lines) << "letters were made while paused";
+    // Nothing moved and no counter changed: the same frame, pixel for pixel.
+    EXPECT_EQ(windowDifference(before, after), 0);
+    EXPECT_TRUE(logHas(logMessages(game.log()), "Game paused: the window lost the focus\n"));
+
+    ASSERT_TRUE(WindowManager::activate(window.getId()));
+    sf::Image resumed;
+    bool moving = false;
+    for (int attempt = 0; attempt < 50 && !moving; ++attempt) {
+        sleepSeconds(0.1);
+        const sf::Image screen = screenshot();
+        resumed.create(static_cast<unsigned>(inside.width), static_cast<unsigned>(inside.height));
+        resumed.copy(screen, 0, 0, inside);
+        moving = !showsNotice(screen) && windowDifference(after, resumed) != 0;
+    }
+    EXPECT_TRUE(moving) << "the game did not go on when the focus came back";
+    EXPECT_TRUE(logHas(logMessages(game.log()), "Game goes on\n"));
+    ASSERT_TRUE(keyPress("Escape"));
+    sleepSeconds(0.5);
+    ASSERT_TRUE(keyPress("Escape"));
+    const std::optional<int> status = game.waitForExit(20);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST_P(EndToEndDesktopTest, WithoutItsDataOneLineSaysWhereToRunIt) {
+    // A working directory with the program alone: no Sprites/, Fonts/ or Audio/.
+    const fs::path dir = fs::current_path() / "empty";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(fs::path(THRIMBLE_RUN_DIR) / "thrimble", dir / "thrimble");
+    Game game({dir, {}, {}, {}, {}});
+    const Window window = Window::find(60);
+    ASSERT_TRUE(window.found()) << "without its data the program still opens its window";
+    sleepSeconds(1);
+    ASSERT_TRUE(WindowManager::wmctrl(window.getId(), "-c"));
+    const std::optional<int> status = game.waitForExit(10);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    // Once, first; SFML's own lines about the font and the sounds follow.
+    const std::string hint =
+        "thrimble: no Sprites/ in the working directory: run it from the directory that holds "
+        "Sprites/, Fonts/ and Audio/ (such as build/run), or use ./play\n";
+    const std::string error = game.standardError();
+    EXPECT_EQ(error.rfind(hint, 0), 0u) << error;
+    EXPECT_EQ(error.find("Sprites/", hint.size()), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EndToEndDesktopTest, testing::ValuesIn(screenSizes),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return "screen" + info.param;
+                         });
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(EndToEndCommandLineTest, HelpAndVersionAnswerWithOrWithoutADisplayAndOpenNoWindow) {
+    struct Case {
+        const char* argument;
+        std::string starts;
+    };
+    const XServer x;
+    ASSERT_TRUE(x.running());
+    for (const bool withDisplay : {false, true})
+        for (const Case& c :
+             {Case{"--help", "Usage: thrimble [--help] [--version]\n"},
+              Case{"--version", std::string("thrimble ") + THRIMBLE_VERSION + "\n"}}) {
+            SCOPED_TRACE(std::string(c.argument) + (withDisplay ? " with" : " without") +
+                         " a display");
+            const fs::path dir = freshRunCopy("arguments");
+            const std::string environment = withDisplay ? "env" : "env -u DISPLAY";
+            const int status =
+                shell("cd '" + dir.string() + "' && " + environment + " timeout 10 ./thrimble " +
+                      c.argument + " >out.txt 2>err.txt");
+            EXPECT_EQ(status, 0);
+            const std::string out = readFile(dir / "out.txt");
+            EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
+            EXPECT_EQ(readFile(dir / "err.txt"), "");
+            // The engine never started: it would have begun its log.
+            EXPECT_FALSE(fs::exists(dir / "Debugthrimble.log"));
+        }
+}
+
+} // namespace
