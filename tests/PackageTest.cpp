@@ -318,6 +318,13 @@ TEST(PackageTest, InstalledItPlaysAsAUserInTheirStateDirectoryAndLeavesNothingBe
                                      "its log in " +
                                          stateDir.string() + "; only one can play at a time\n");
             EXPECT_TRUE(game.running());
+            // Asking for the version is no second game: it answers while the first one runs.
+            const Outcome version = run("cd " + quoted(startDir.get().string()) +
+                                        " && HOME=" + quoted(home.get().string()) +
+                                        " timeout 30 setpriv --reuid=nobody --regid=nogroup "
+                                        "--clear-groups /usr/games/thrimble --version");
+            EXPECT_EQ(version.status, 0) << version.output;
+            EXPECT_EQ(version.output, "thrimble " THRIMBLE_VERSION "\n");
 
             ASSERT_TRUE(keyPress("space"));
             ASSERT_TRUE(game.waitForLines(48, 30)) << "Space made " << game.lineCount() << " lines";
