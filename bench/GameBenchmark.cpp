@@ -2,7 +2,7 @@
 // in a real window: the work of one pass, everything before its sleep, as median and 99th
 // percentile; and the spacing of the starts of paced passes, sleep included. Run under an X
 // server, e.g.
-//   xvfb-run -n 171 -s "-screen 0 1600x1200x24" build-game/bench/GameBenchmark
+//   scripts/with-xvfb build/bench/GameBenchmark
 #include "GameStart.h"
 #include "LoadResources.h"
 #include "Player.h"
