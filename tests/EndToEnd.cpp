@@ -120,8 +120,17 @@ XServer::XServer(const std::string& screen) {
 
 XServer::~XServer() {
     if (pid > 0) {
+        // A server that does not end on TERM within ten seconds is killed.
         kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        const auto deadline = SteadyClock::now() + std::chrono::seconds(10);
+        while (waitpid(pid, nullptr, WNOHANG) == 0) {
+            if (SteadyClock::now() >= deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                break;
+            }
+            sleepSeconds(0.02);
+        }
     }
     if (hadDisplay)
         setenv("DISPLAY", previousDisplay.c_str(), 1);
