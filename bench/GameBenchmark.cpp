@@ -3,7 +3,7 @@
 // percentile, in the picture's own 1536x1152 window and in a full screen window of 1366x768 that
 // shows it letterboxed; and the spacing of the starts of paced passes, sleep included. Run under
 // an X server, e.g.
-//   xvfb-run -n 171 -s "-screen 0 1600x1200x24" build-game/bench/GameBenchmark
+//   scripts/with-xvfb build/bench/GameBenchmark
 #include "GameStart.h"
 #include "LoadResources.h"
 #include "Player.h"

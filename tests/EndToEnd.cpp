@@ -1,5 +1,8 @@
 #include "EndToEnd.h"
 
+#include "TestSupport.h"
+#include "WindowCapture.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -38,42 +41,21 @@ std::vector<char*> argvOf(std::vector<std::string>& words) {
     return argv;
 }
 
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
 } // namespace
 
-int shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+int shell(const std::string& command, double seconds) {
+    return testsupport::runWithin(command, seconds);
 }
 
-std::string shellOutput(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "";
-    std::string out;
-    std::array<char, 4096> buffer;
-    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        out.append(buffer.data(), got);
-    pclose(pipe);
-    return out;
+std::string shellOutput(const std::string& command, double seconds) {
+    return testsupport::outputWithin(command, seconds);
 }
 
 namespace {
 
-// Starts Xvfb on one display number; its pid once it accepts clients, -1 when it did not start.
-pid_t startXvfb(int number, const std::string& screen) {
+// Starts Xvfb on a display number it picks itself; its pid once it accepts clients with the
+// number in `name`, or -1 with the reason in `name`.
+pid_t startXvfb(const std::string& screen, std::string& name) {
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
@@ -83,11 +65,9 @@ pid_t startXvfb(int number, const std::string& screen) {
         const int null = open("/dev/null", O_RDWR);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        std::vector<std::string> words = {"Xvfb",       ":" + std::to_string(number),
-                                          "-displayfd", std::to_string(fds[1]),
-                                          "-ac",        "-nolisten",
-                                          "tcp",        "-screen",
-                                          "0",          screen};
+        std::vector<std::string> words = {"Xvfb",    "-displayfd", std::to_string(fds[1]),
+                                          "-ac",     "-nolisten",  "tcp",
+                                          "-screen", "0",          screen};
         execvp("Xvfb", argvOf(words).data());
         _exit(127);
     }
@@ -95,20 +75,28 @@ pid_t startXvfb(int number, const std::string& screen) {
     // Xvfb writes the display number once it accepts clients, or closes the pipe as it fails.
     std::string written;
     pollfd watched{fds[0], POLLIN, 0};
-    const auto deadline = SteadyClock::now() + std::chrono::seconds(60);
+    constexpr int limitSeconds = 30;
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(limitSeconds);
+    bool ended = false;
     while (SteadyClock::now() < deadline && written.find('\n') == std::string::npos) {
         if (poll(&watched, 1, 200) <= 0)
             continue;
         char buffer[32];
         const ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got <= 0)
+        if (got <= 0) {
+            ended = true;
             break;
+        }
         written.append(buffer, static_cast<std::size_t>(got));
     }
     close(fds[0]);
-    if (written.find('\n') != std::string::npos)
+    if (written.find('\n') != std::string::npos) {
+        name = ":" + written.substr(0, written.find('\n'));
         return pid;
-    kill(pid, SIGTERM);
+    }
+    name = ended ? "Xvfb ended without reporting a display"
+                 : "Xvfb did not report a display within " + std::to_string(limitSeconds) + " s";
+    kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return -1;
 }
@@ -120,24 +108,29 @@ XServer::XServer(const std::string& screen) {
         hadDisplay = true;
         previousDisplay = current;
     }
-    // Display numbers spread by process, so that parallel tests rarely try the same one.
-    const int first = 400 + static_cast<int>(getpid() % 400);
-    for (int attempt = 0; attempt < 40 && pid <= 0; ++attempt) {
-        const int number = first + attempt * 7;
-        if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            continue;
-        pid = startXvfb(number, screen);
-        if (pid > 0)
-            name = ":" + std::to_string(number);
+    std::string started;
+    pid = startXvfb(screen, started);
+    if (pid <= 0) {
+        ADD_FAILURE() << started;
+        return;
     }
-    if (pid > 0)
-        setenv("DISPLAY", name.c_str(), 1);
+    name = started;
+    setenv("DISPLAY", name.c_str(), 1);
 }
 
 XServer::~XServer() {
     if (pid > 0) {
+        // A server that does not end on TERM within ten seconds is killed.
         kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        const auto deadline = SteadyClock::now() + std::chrono::seconds(10);
+        while (waitpid(pid, nullptr, WNOHANG) == 0) {
+            if (SteadyClock::now() >= deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                break;
+            }
+            sleepSeconds(0.02);
+        }
     }
     if (hadDisplay)
         setenv("DISPLAY", previousDisplay.c_str(), 1);
@@ -303,26 +296,24 @@ bool Window::placeAndFocus() const {
            shell("xdotool windowfocus --sync " + id + " >/dev/null 2>&1") == 0;
 }
 
-sf::Image Window::capture() const {
-    static int serial = 0;
-    const fs::path file = fs::current_path() / ("capture-" + std::to_string(getpid()) + "-" +
-                                                std::to_string(serial++ % 4) + ".png");
-    sf::Image image;
-    if (shell("import -window " + id + " -depth 8 " + quoted(file.string()) + " >/dev/null 2>&1") !=
-        0)
-        return image;
-    if (!image.loadFromFile(file.string()))
+sf::Image Window::capture(std::string* stuck) const {
+    if (id.empty())
         return sf::Image();
-    return image;
+    return windowcapture::shown(std::stoul(id), captureSeconds, stuck);
 }
 
 bool Window::waitFor(const std::function<bool(const sf::Image&)>& test, double seconds,
                      sf::Image* last) const {
     const auto deadline = SteadyClock::now() + std::chrono::duration<double>(seconds);
     do {
-        const sf::Image image = capture();
+        std::string stuck;
+        const sf::Image image = capture(&stuck);
         if (last)
             *last = image;
+        if (!stuck.empty()) {
+            ADD_FAILURE() << "window capture: " << stuck;
+            return false;
+        }
         if (image.getSize().x > 0 && test(image))
             return true;
         sleepSeconds(0.1);
@@ -384,6 +375,24 @@ std::optional<sf::Vector2f> centreOfHue(const sf::Image& image, sf::IntRect regi
     if (count == 0)
         return std::nullopt;
     return sf::Vector2f(static_cast<float>(sumX / count), static_cast<float>(sumY / count));
+}
+
+namespace {
+const std::string startScreenLine = "ATTEMPTED ALTITUDE OF 5 IS OUT OF RANGE 0-4\n";
+} // namespace
+
+int startScreensMade(const Game& game) {
+    return testsupport::countOccurrences(game.log(), "Message: " + startScreenLine);
+}
+
+bool waitForStartScreens(const Game& game, int count, double seconds) {
+    const auto deadline = SteadyClock::now() + std::chrono::duration<double>(seconds);
+    while (startScreensMade(game) < count) {
+        if (SteadyClock::now() >= deadline)
+            return false;
+        sleepSeconds(0.05);
+    }
+    return true;
 }
 
 sf::IntRect cells(int column, int row, int columns, int rows) {
@@ -450,7 +459,7 @@ std::vector<std::string> logMessages(const std::string& log, bool* wellFormed) {
 
 std::vector<int> lettersAtGameEnds(const std::vector<std::string>& messages) {
     static const std::regex refused(R"(OBJECT (\d+) NOT MARKED FOR DELETION SUCCESSFULLY\n)");
-    const std::string startScreen = "ATTEMPTED ALTITUDE OF 5 IS OUT OF RANGE 0-4\n";
+    const std::string& startScreen = startScreenLine;
     constexpr int countersAndPlayer = 4;
     std::vector<int> letters;
     std::map<int, int> block;

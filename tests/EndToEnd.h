@@ -24,13 +24,15 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-// Runs a shell command; its exit status (-1 when it could not run).
-int shell(const std::string& command);
-// Runs a shell command and returns what it printed on standard output.
-std::string shellOutput(const std::string& command);
+// Runs a shell command; its exit status (-1 when it could not run). A command still running
+// after `seconds` is ended and fails the test, named.
+int shell(const std::string& command, double seconds = 30);
+// Runs a shell command and returns what it printed on standard output; limited as `shell`.
+std::string shellOutput(const std::string& command, double seconds = 30);
 
-// An Xvfb of its own on a free display, without access control so that a program run as
-// another user may connect too. Sets DISPLAY in this process while it lives.
+// An Xvfb of its own on a display it picks itself (-displayfd), so that it never meets another
+// X server, without access control so that a program run as another user may connect too.
+// Sets DISPLAY in this process while it lives; fails the test, saying why, when none started.
 class XServer {
 public:
     explicit XServer(const std::string& screen = "1920x1200x24");
@@ -116,13 +118,16 @@ public:
     const std::string& getId() const { return id; }
 
     bool placeAndFocus() const;
-    // A screenshot of what the X server shows in the window; empty when it cannot be taken.
-    sf::Image capture() const;
+    // What the X server shows in the window, read over this process's own connection without
+    // grabbing the server; empty when it cannot be read. A server that does not answer within
+    // `captureSeconds` fails the test, or with `stuck` tells it what went unanswered.
+    sf::Image capture(std::string* stuck = nullptr) const;
     // Polls screenshots until one satisfies the test; false when time ran out.
     bool waitFor(const std::function<bool(const sf::Image&)>& test, double seconds,
                  sf::Image* last = nullptr) const;
 
 private:
+    static constexpr double captureSeconds = 10;
     std::string id;
 };
 
@@ -144,6 +149,12 @@ bool showsStartScreen(const sf::Image& image);
 // Finds the program's window, places and focuses it, and waits for the start screen in it.
 ::testing::AssertionResult openOnStartScreen(Window& window);
 bool showsCounters(const sf::Image& image);
+
+// How many start screens the program has made so far, by the line each one's altitude writes
+// to the log; and a wait until it has made `count`, false when time ran out first. For waiting
+// on a start screen that cannot be seen (no font) or before a key it must receive.
+int startScreensMade(const Game& game);
+bool waitForStartScreens(const Game& game, int count, double seconds);
 
 // A cell's pixel rectangle: cells are 12 by 32 pixels.
 sf::IntRect cells(int column, int row, int columns, int rows);

@@ -21,12 +21,17 @@ void expectCleanExit(std::optional<int> status) {
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
-// Space starts a game of 24 letters; Escape released leaves it, Escape pressed ends the program.
-void playAndQuit(Game& game) {
+// Space starts a game of 24 letters; Escape released leaves it, Escape pressed on the start
+// screen it brought back ends the program. That start screen is awaited on the screen, or when
+// nothing can be drawn, in the log.
+void playAndQuit(Game& game, const Window& window, bool drawn) {
     ASSERT_TRUE(keyPress("space"));
     ASSERT_TRUE(game.waitForLines(48, 30)) << "Space made " << game.lineCount() << " lines";
     ASSERT_TRUE(keyPress("Escape"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (drawn)
+        ASSERT_TRUE(window.waitFor(showsStartScreen, 30)) << "Escape left no start screen";
+    else
+        ASSERT_TRUE(waitForStartScreens(game, 2, 30)) << "Escape left no start screen";
     ASSERT_TRUE(keyPress("Escape"));
     expectCleanExit(game.waitForExit(20));
 }
@@ -79,8 +84,8 @@ TEST_F(EndToEndFaultTest, MissingDataFilesAreNamedInTheLogAndTheGameStillStarts)
         if (missing.startScreenVisible)
             ASSERT_TRUE(window.waitFor(showsStartScreen, 30));
         else
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-        playAndQuit(game);
+            ASSERT_TRUE(waitForStartScreens(game, 1, 30));
+        playAndQuit(game, window, missing.startScreenVisible);
         const std::vector<std::string> messages = logMessages(game.log());
         for (const char* message : missing.logged)
             EXPECT_TRUE(logHas(messages, message)) << message;
@@ -114,7 +119,7 @@ TEST_F(EndToEndFaultTest, AWorkingDirectoryThatCannotBeWrittenRunsWithoutALog) {
         Game game(options);
         Window window;
         ASSERT_TRUE(openOnStartScreen(window)) << game.standardError();
-        playAndQuit(game);
+        playAndQuit(game, window, true);
         EXPECT_FALSE(fs::exists(game.logPath()));
     }
     fs::permissions(dir, fs::perms(0755));
@@ -171,9 +176,8 @@ TEST_F(EndToEndFaultTest, WithoutASoundDeviceOneLineSaysSoAndTheGamePlaysQuietly
                     "Right Right Right Right Right Right Right Right Right Right Right Right "
                     "Right Right Right Right Right"),
               0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(keyPress("Escape"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(window.waitFor(showsStartScreen, 30));
     ASSERT_TRUE(keyPress("Escape"));
     expectCleanExit(game.waitForExit(20));
     EXPECT_EQ(game.standardError(),

@@ -155,7 +155,7 @@ TEST(EndToEndSoundTest, TheMusicPlaysAndEachEffectSoundsWhenItsKeyIsPressed) {
     const double won = press("Right");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     press("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(window.waitFor(showsStartScreen, 30));
     press("Escape");
     const std::optional<int> status = game.waitForExit(30);
     ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);

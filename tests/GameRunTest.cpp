@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
@@ -45,7 +46,23 @@ std::vector<std::string> readLines(FILE* pipe, std::size_t count, std::chrono::s
 }
 
 int run(const std::string& command) {
-    return std::system(command.c_str());
+    return testsupport::runWithin(command, 30);
+}
+
+// Start screens made so far, by the line each one's altitude writes to the log.
+int startScreens(const fs::path& log) {
+    return testsupport::countOccurrences(testsupport::readFile(log.string()),
+                                         "Message: ATTEMPTED ALTITUDE OF 5 IS OUT OF RANGE 0-4\n");
+}
+
+bool waitForStartScreens(const fs::path& log, int count, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (startScreens(log) < count) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 TEST(GameRunTest, SpaceMakesTwentyFourLettersAndEscapeEndsTheGameThenTheProgram) {
@@ -56,8 +73,9 @@ TEST(GameRunTest, SpaceMakesTwentyFourLettersAndEscapeEndsTheGameThenTheProgram)
     for (const char* data : {"Sprites", "Audio", "Fonts"})
         fs::create_directory_symlink(run_dir / data, dir / data);
 
-    const std::string command =
-        "cd '" + dir.string() + "' && exec '" + (run_dir / "thrimble").string() + "' 2>/dev/null";
+    // The time limit ends a program that Escape failed to end, so that the test fails instead.
+    const std::string command = "cd '" + dir.string() + "' && exec timeout -k 2 120 '" +
+                                (run_dir / "thrimble").string() + "' 2>/dev/null";
     FILE* game = popen(command.c_str(), "r");
     ASSERT_NE(game, nullptr);
     // The window gets the focus; keys typed through XTEST then reach the game as a user's do.
@@ -81,7 +99,8 @@ TEST(GameRunTest, SpaceMakesTwentyFourLettersAndEscapeEndsTheGameThenTheProgram)
 
     // Released in a game, Escape brings the start screen back; pressed there, it quits.
     ASSERT_EQ(run("xdotool key Escape"), 0);
-    ASSERT_EQ(run("sleep 0.5 && xdotool key Escape"), 0);
+    ASSERT_TRUE(waitForStartScreens(dir / "Debugthrimble.log", 2, std::chrono::seconds(30)));
+    ASSERT_EQ(run("xdotool key Escape"), 0);
     const std::vector<std::string> rest = readLines(game, 1000, std::chrono::seconds(20));
     const int status = pclose(game);
     ASSERT_TRUE(WIFEXITED(status));

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include <thrimble/Mp3SoundFileReader.h>
 
 #include <SFML/Audio/InputSoundFile.hpp>
@@ -93,7 +95,7 @@ private:
     Fixtures() {
         dir = fs::temp_directory_path() / ("thrimble-mp3-" + std::to_string(getpid()));
         fs::create_directories(dir);
-        if (std::system("command -v lame >/dev/null 2>&1") != 0) {
+        if (testsupport::runWithin("command -v lame >/dev/null 2>&1") != 0) {
             error = "lame is not on PATH; scripts/setup installs it";
             return;
         }
@@ -111,7 +113,7 @@ private:
             command << "lame --quiet -b " << tone.kbps << " --resample " << tone.sampleRate / 1000.0
                     << " -m " << (tone.channels() == 1 ? "m" : "j") << " " << tone.lameArgs << " '"
                     << wav.string() << "' '" << mp3(tone).string() << "'";
-            if (std::system(command.str().c_str()) != 0) {
+            if (testsupport::runWithin(command.str(), 60) != 0) {
                 error = "lame failed: " + command.str();
                 return;
             }

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "TestSupport.h"
 #include <thrimble/DisplayManager.h>
 #include <thrimble/EventStep.h>
 
@@ -25,7 +26,7 @@ protected:
         other.create(sf::VideoMode(200, 100), "Another program");
     }
     void TearDown() override {
-        std::system("xdotool keyup w");
+        testsupport::runWithin("xdotool keyup w");
         other.close();
         GameFixture::TearDown();
         display.shutDown();
@@ -57,7 +58,7 @@ protected:
 
 TEST_F(PlayerFocusTest, HeldKeysSteerThePlayerOnlyWhileTheGameWindowHasTheFocus) {
     Player* player = new Player;
-    ASSERT_EQ(std::system("xdotool keydown w"), 0);
+    ASSERT_EQ(testsupport::runWithin("xdotool keydown w"), 0);
     ASSERT_TRUE(sf::Keyboard::isKeyPressed(sf::Keyboard::W));
 
     ASSERT_TRUE(focus(other));
@@ -76,7 +77,7 @@ TEST_F(PlayerFocusTest, WithoutAWindowThePlayerPollsNoKeys) {
     display.shutDown();
     ASSERT_EQ(display.getWindow(), nullptr);
     Player* player = new Player;
-    ASSERT_EQ(std::system("xdotool keydown w"), 0);
+    ASSERT_EQ(testsupport::runWithin("xdotool keydown w"), 0);
     steps(5);
     EXPECT_EQ(player->getPosition().y, 18);
 }

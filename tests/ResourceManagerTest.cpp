@@ -44,7 +44,7 @@ private:
             problem = "could not write tone.wav";
             return;
         }
-        if (std::system("lame --quiet tone.wav tone.mp3") != 0) {
+        if (testsupport::runWithin("lame --quiet tone.wav tone.mp3", 60) != 0) {
             problem = "lame could not encode tone.wav (scripts/setup installs lame)";
             return;
         }

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <sys/wait.h>
-
 using testsupport::readLog;
 
 namespace {
@@ -18,13 +14,9 @@ struct ProbeRun {
 ProbeRun runProbe(const std::string& arguments) {
     const std::string command =
         std::string(THRIMBLE_PROBE) + " " + arguments + " 2>probe-stderr.txt";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe))
-        output += buffer.data();
-    const int raw = pipe ? pclose(pipe) : -1;
-    return ProbeRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
+    int status = -1;
+    std::string output = testsupport::outputWithin(command, 60, &status);
+    return ProbeRun{status, output};
 }
 
 TEST(StartupTest, AGameOverBeforeStartUpEndsTheProgramWithStatusOne) {

@@ -1,9 +1,17 @@
-// Small helpers shared by the tests: reading files back and counting log entries.
+// Small helpers shared by the tests: reading files back, counting log entries, and running
+// outside commands, each under a time limit of its own.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/wait.h>
 
 namespace testsupport {
 
@@ -30,6 +38,53 @@ inline int countOccurrences(const std::string& text, const std::string& part) {
 inline void writeFile(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary);
     file << text;
+}
+
+inline std::string shellQuoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The command under `timeout`, which ends it and everything it started (TERM, then KILL two
+// seconds later) once `seconds` have passed.
+inline std::string withTimeLimit(const std::string& command, double seconds) {
+    std::ostringstream limited;
+    limited << "timeout -k 2 " << seconds << " sh -c " << shellQuoted(command);
+    return limited.str();
+}
+
+// The command's exit status from a wait status; -1 when it did not exit. A command that ran
+// out of time fails the test, naming the command, since a stuck tool is a fault to see.
+inline int exitStatusOf(int status, const std::string& command, double seconds) {
+    if (status == -1 || !WIFEXITED(status))
+        return -1;
+    const int code = WEXITSTATUS(status);
+    if (code == 124 || code == 128 + 9)
+        ADD_FAILURE() << "this command did not finish within " << seconds << " s: " << command;
+    return code;
+}
+
+// Runs a shell command with a time limit; its exit status (-1 when it could not run).
+inline int runWithin(const std::string& command, double seconds = 30) {
+    return exitStatusOf(std::system(withTimeLimit(command, seconds).c_str()), command, seconds);
+}
+
+// Runs a shell command with a time limit and returns what it printed on standard output.
+inline std::string outputWithin(const std::string& command, double seconds = 30,
+                                int* exitStatus = nullptr) {
+    std::string out;
+    FILE* pipe = popen(withTimeLimit(command, seconds).c_str(), "r");
+    if (!pipe)
+        return out;
+    std::array<char, 4096> buffer;
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        out.append(buffer.data(), got);
+    const int code = exitStatusOf(pclose(pipe), command, seconds);
+    if (exitStatus)
+        *exitStatus = code;
+    return out;
 }
 
 } // namespace testsupport

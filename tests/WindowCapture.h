@@ -11,8 +11,11 @@ namespace windowcapture {
 // What has been drawn into the back buffer since the last display.
 sf::Image backBuffer(const sf::RenderWindow& window);
 
-// What the X server shows in the window now, read with XGetImage; the window must lie wholly on
-// the screen (move it to the corner first). An empty image when it cannot be read.
+// What the X server shows in a window now, read with GetImage over a connection of this process
+// (no server grab, no outside tool); the window must lie wholly on the screen (move it to the
+// corner first). An empty image when it cannot be read. When the server does not answer within
+// `seconds`, `stuck` is told what went unanswered; without `stuck` the test fails saying so.
+sf::Image shown(unsigned long window, double seconds = 10, std::string* stuck = nullptr);
 sf::Image shown(const sf::RenderWindow& window);
 
 // Pixels that differ between two images of the same size; every pixel when the sizes differ.
@@ -28,7 +31,7 @@ sf::IntRect litBounds(const sf::Image& image);
 // The brightest pixel by the sum of its channels.
 sf::Color brightest(const sf::Image& image);
 
-// Runs a shell command and returns its standard output.
-std::string runCommand(const std::string& command);
+// Runs a shell command and returns its standard output; see testsupport::outputWithin.
+std::string runCommand(const std::string& command, double seconds = 30);
 
 } // namespace windowcapture

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes two screenshots of the real game under an X server: the start screen and a game in
 # progress. Run it inside Xvfb, e.g.
-#   xvfb-run -n 170 -s "-screen 0 1600x1200x24" tools/game-screenshots.sh build-game docs [seconds in the game]
+#   scripts/with-xvfb tools/game-screenshots.sh build docs [seconds in the game]
 set -euo pipefail
 
 build=$(realpath "${1:?build directory}")
@@ -28,12 +28,12 @@ done
 xdotool windowmove "$window" 0 0
 xdotool windowfocus --sync "$window"
 sleep 1
-import -window "$window" -depth 8 "$out/start-screen.png"
+timeout 20 import -window "$window" -depth 8 "$out/start-screen.png"
 
 # Real key events to the focused window; SFML ignores synthetic ones sent to a window id.
 xdotool key space
 sleep "$seconds_in_game"
-import -window "$window" -depth 8 "$out/game.png"
+timeout 20 import -window "$window" -depth 8 "$out/game.png"
 
 # Escape released returns to the start screen; Escape pressed there ends the program.
 xdotool key Escape

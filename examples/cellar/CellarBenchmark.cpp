@@ -2,7 +2,7 @@
 // and back and throws a spark every half second: the work of one pass, everything before its
 // sleep, as median and 99th percentile; and the spacing of the starts of paced passes. Run under
 // an X server from the build tree, e.g.
-//   xvfb-run -s "-screen 0 1600x1200x24" build/examples/cellar/CellarBenchmark
+//   scripts/with-xvfb build/examples/cellar/CellarBenchmark
 #include "Cellar.h"
 
 #include <thrimble/Clock.h>
