@@ -8,7 +8,6 @@
 #include <thrimble/Event.h>
 #include <thrimble/Vector.h>
 
-#include <cstdint>
 #include <string>
 
 namespace tb {
@@ -21,7 +20,7 @@ enum class Solidity : int {
     Untouchable = 2,
 };
 
-class alignas(64) Object {
+class Object {
 public:
     Object();
     virtual ~Object();
@@ -44,10 +43,7 @@ public:
 
     Vector getPosition() const { return position; }
     // Places the object directly: no collision test, no event.
-    void setPosition(Vector newPosition) {
-        position = newPosition;
-        touchGeometry();
-    }
+    void setPosition(Vector newPosition);
 
     // Stores the velocity as a speed and a unit direction.
     void setVelocity(Vector velocity);
@@ -60,43 +56,36 @@ public:
     int setAltitude(int newAltitude);
 
     Solidity getSolidity() const { return solidity; }
-    void setSolidity(Solidity newSolidity) {
-        solidity = newSolidity;
-        touchGeometry();
-    }
+    void setSolidity(Solidity newSolidity);
 
     // Binds the sprite with that label and centres the box on the position; -1 if none has it.
     int setSprite(std::string label);
 
     Box getBox() const { return box; }
     // Sizes the box directly, for objects that show no sprite.
-    void setBox(Box newBox) {
-        box = newBox;
-        touchGeometry();
-    }
+    void setBox(Box newBox);
     const Box& getBoxRef() const { return box; }
     Animation& getAnimation() { return animation; }
-
-    // Counts every change to any object's position, box or solidity, and to the world's list,
-    // so that the world can tell when its table of placed boxes is still true.
-    static std::uint64_t getGeometryVersion() { return geometryVersion; }
-    static void touchGeometry() { ++geometryVersion; }
     const Animation& getAnimation() const { return animation; }
 
 private:
-    // What every collision test reads comes first, so that it shares the object's first cache
-    // line with the table pointer: a move is tested against every object in the world.
-    Vector position;
-    Box box;
-    Solidity solidity = Solidity::Blocking;
+    friend class CollisionIndex;
+
+    // Tells the world's collision index, while the object is listed, that what it tests changed.
+    void collisionFieldsChanged();
+
     int id;
+    std::string type;
+    Vector position;
+    int altitude = 2;
     Vector direction;
     float speed = 0.0f;
-    int altitude = 2;
-    std::string type;
+    Solidity solidity = Solidity::Blocking;
     Animation animation;
-
-    static inline std::uint64_t geometryVersion = 0;
+    Box box;
+    // The object's place in the world's collision index, -1 while the world does not list it;
+    // written by the index alone.
+    int collisionSlot = -1;
 };
 
 } // namespace tb

@@ -1,0 +1,204 @@
+#include <thrimble/CollisionIndex.h>
+
+#include <thrimble/Object.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tb {
+
+namespace {
+
+// Cells of 4 by 4: a letter or the player reaches two or three across. A power of two keeps the
+// scaling exact.
+constexpr float cellsPerUnit = 0.25f;
+// Cells are counted up to this far from the origin; a box beyond shares the outermost cells.
+constexpr int cellLimit = 1 << 20;
+// The grid's cells hash into this many buckets, a power of two.
+constexpr std::size_t bucketCount = 4096;
+// An object reaching more cells than this is kept with the wide objects, tested by every query.
+constexpr long long mostCellsPerObject = 16;
+// A query reaching more cells than this tests every object rather than walking the cells.
+constexpr long long mostCellsPerQuery = 64;
+
+// Clamping before the conversion keeps the mapping monotonic, so two boxes that overlap always
+// share a cell, however far out they lie.
+int cellOf(float coordinate) {
+    const float scaled = coordinate * cellsPerUnit;
+    if (!(scaled > -static_cast<float>(cellLimit)))
+        return -cellLimit;
+    if (scaled > static_cast<float>(cellLimit))
+        return cellLimit;
+    return static_cast<int>(std::floor(scaled));
+}
+
+// The cells one axis of a box can meet: from its corner to its far edge. A box whose far edge does
+// not lie beyond its corner (a negative or undefined size) meets others at its corner alone, and
+// one whose corner is undefined meets nothing.
+bool spanOf(float corner, float size, int& low, int& high) {
+    if (std::isnan(corner))
+        return false;
+    const float farEdge = corner + size;
+    low = cellOf(corner);
+    high = farEdge > corner ? cellOf(farEdge) : low;
+    return true;
+}
+
+} // namespace
+
+CollisionIndex::CollisionIndex() : buckets(bucketCount) {
+    clear();
+}
+
+bool CollisionIndex::rangeOf(const Box& placed, CellRange& range) {
+    return spanOf(placed.corner.x, placed.width, range.left, range.right) &&
+           spanOf(placed.corner.y, placed.height, range.top, range.bottom);
+}
+
+std::size_t CollisionIndex::bucketOf(int cellX, int cellY) {
+    const auto x = static_cast<std::uint32_t>(cellX), y = static_cast<std::uint32_t>(cellY);
+    return ((x * 73856093u) ^ (y * 19349663u)) & (bucketCount - 1);
+}
+
+// Calls visit once for every distinct bucket that the cells fall in: two cells of one object may
+// hash alike, and the object must stand in a bucket only once.
+template <typename Visit> void CollisionIndex::forEachBucket(const CellRange& cells, Visit visit) {
+    std::size_t seen[mostCellsPerObject];
+    int seenCount = 0;
+    for (int y = cells.top; y <= cells.bottom; ++y) {
+        for (int x = cells.left; x <= cells.right; ++x) {
+            const std::size_t bucket = bucketOf(x, y);
+            if (std::find(seen, seen + seenCount, bucket) != seen + seenCount)
+                continue;
+            seen[seenCount++] = bucket;
+            visit(buckets[bucket]);
+        }
+    }
+}
+
+void CollisionIndex::place(int slot) {
+    Entry& entry = entries[slot];
+    entry.placed = placedBox(entry.object, entry.object->getPosition());
+    entry.place = Place::Nowhere;
+    if (entry.object->getSolidity() == Solidity::Untouchable || !rangeOf(entry.placed, entry.cells))
+        return;
+    entry.place = entry.cells.cellCount() > mostCellsPerObject ? Place::Wide : Place::Cells;
+}
+
+void CollisionIndex::enter(int slot, Place where, const CellRange& cells) {
+    if (where == Place::Wide)
+        wide.push_back(slot);
+    if (where == Place::Cells)
+        forEachBucket(cells, [slot](std::vector<int>& bucket) { bucket.push_back(slot); });
+}
+
+void CollisionIndex::leave(int slot, Place where, const CellRange& cells) {
+    // Order within a bucket does not matter: collect sorts what it finds.
+    const auto takeOut = [slot](std::vector<int>& slots) {
+        const auto found = std::find(slots.begin(), slots.end(), slot);
+        *found = slots.back();
+        slots.pop_back();
+    };
+    if (where == Place::Wide)
+        takeOut(wide);
+    if (where == Place::Cells)
+        forEachBucket(cells, takeOut);
+}
+
+void CollisionIndex::insert(Object* object) {
+    if (holds(object) || freeSlots.empty())
+        return;
+    const int slot = freeSlots.back();
+    freeSlots.pop_back();
+    object->collisionSlot = slot;
+    Entry& entry = entries[slot];
+    entry.object = object;
+    entry.order = nextOrder++;
+    place(slot);
+    enter(slot, entry.place, entry.cells);
+}
+
+void CollisionIndex::remove(Object* object) {
+    if (!holds(object))
+        return;
+    const int slot = object->collisionSlot;
+    leave(slot, entries[slot].place, entries[slot].cells);
+    entries[slot] = Entry();
+    object->collisionSlot = -1;
+    freeSlots.push_back(slot);
+}
+
+void CollisionIndex::update(Object* object) {
+    if (!holds(object))
+        return;
+    const int slot = object->collisionSlot;
+    Entry& entry = entries[slot];
+    const Place wasPlace = entry.place;
+    const CellRange wasCells = entry.cells;
+    place(slot);
+    // Most moves stay within the same cells: only the placed box changes.
+    if (entry.place == wasPlace && (wasPlace != Place::Cells || entry.cells == wasCells))
+        return;
+    leave(slot, wasPlace, wasCells);
+    enter(slot, entry.place, entry.cells);
+}
+
+void CollisionIndex::clear() {
+    for (Entry& entry : entries) {
+        if (entry.object)
+            entry.object->collisionSlot = -1;
+        entry = Entry();
+    }
+    for (std::vector<int>& bucket : buckets)
+        bucket.clear();
+    wide.clear();
+    freeSlots.clear();
+    for (int slot = maxObjects - 1; slot >= 0; --slot)
+        freeSlots.push_back(slot);
+    nextOrder = 0;
+}
+
+bool CollisionIndex::holds(const Object* object) const {
+    return object->collisionSlot >= 0;
+}
+
+void CollisionIndex::collect(const Box& box, const Object* except, ObjectList& found) const {
+    CellRange range;
+    if (!rangeOf(box, range))
+        return;
+    int hits[maxObjects];
+    int hitCount = 0;
+    const auto test = [&](int slot) {
+        const Entry& entry = entries[slot];
+        if (entry.object != except && boxesOverlap(box, entry.placed))
+            hits[hitCount++] = slot;
+    };
+    for (const int slot : wide)
+        test(slot);
+    if (range.cellCount() > mostCellsPerQuery) {
+        for (int slot = 0; slot < maxObjects; ++slot) {
+            if (entries[slot].place == Place::Cells)
+                test(slot);
+        }
+    } else {
+        for (int y = range.top; y <= range.bottom; ++y) {
+            for (int x = range.left; x <= range.right; ++x) {
+                for (const int slot : buckets[bucketOf(x, y)]) {
+                    // An object that shares several cells with the query is tested in the first
+                    // of them only; one that only hashes alike shares none.
+                    const CellRange& cells = entries[slot].cells;
+                    if (std::max(cells.left, range.left) != x ||
+                        std::max(cells.top, range.top) != y || x > cells.right || y > cells.bottom)
+                        continue;
+                    test(slot);
+                }
+            }
+        }
+    }
+    std::sort(hits, hits + hitCount,
+              [this](int a, int b) { return entries[a].order < entries[b].order; });
+    for (int i = 0; i < hitCount; ++i)
+        found.insert(entries[hits[i]].object);
+}
+
+} // namespace tb
