@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tb {
 
@@ -22,14 +23,15 @@ constexpr long long mostCellsPerObject = 16;
 constexpr long long mostCellsPerQuery = 64;
 
 // Clamping before the conversion keeps the mapping monotonic, so two boxes that overlap always
-// share a cell, however far out they lie.
+// share a cell, however far out they lie. Shifted to be positive, truncation is the floor.
 int cellOf(float coordinate) {
-    const float scaled = coordinate * cellsPerUnit;
-    if (!(scaled > -static_cast<float>(cellLimit)))
+    const double scaled = static_cast<double>(coordinate) * cellsPerUnit;
+    const double limit = cellLimit;
+    if (!(scaled > -limit))
         return -cellLimit;
-    if (scaled > static_cast<float>(cellLimit))
+    if (scaled > limit)
         return cellLimit;
-    return static_cast<int>(std::floor(scaled));
+    return static_cast<int>(scaled + limit) - cellLimit;
 }
 
 // The cells one axis of a box can meet: from its corner to its far edge. A box whose far edge does
@@ -78,9 +80,10 @@ template <typename Visit> void CollisionIndex::forEachBucket(const CellRange& ce
 
 void CollisionIndex::place(int slot) {
     Entry& entry = entries[slot];
-    entry.placed = placedBox(entry.object, entry.object->getPosition());
+    placedBoxes[slot] = placedBox(entry.object, entry.object->getPosition());
     entry.place = Place::Nowhere;
-    if (entry.object->getSolidity() == Solidity::Untouchable || !rangeOf(entry.placed, entry.cells))
+    if (entry.object->getSolidity() == Solidity::Untouchable ||
+        !rangeOf(placedBoxes[slot], entry.cells))
         return;
     entry.place = entry.cells.cellCount() > mostCellsPerObject ? Place::Wide : Place::Cells;
 }
@@ -88,21 +91,27 @@ void CollisionIndex::place(int slot) {
 void CollisionIndex::enter(int slot, Place where, const CellRange& cells) {
     if (where == Place::Wide)
         wide.push_back(slot);
-    if (where == Place::Cells)
-        forEachBucket(cells, [slot](std::vector<int>& bucket) { bucket.push_back(slot); });
+    if (where == Place::Cells) {
+        const Occupant occupant{slot, cells.left, cells.top};
+        forEachBucket(cells,
+                      [occupant](std::vector<Occupant>& bucket) { bucket.push_back(occupant); });
+    }
 }
 
 void CollisionIndex::leave(int slot, Place where, const CellRange& cells) {
     // Order within a bucket does not matter: collect sorts what it finds.
-    const auto takeOut = [slot](std::vector<int>& slots) {
-        const auto found = std::find(slots.begin(), slots.end(), slot);
-        *found = slots.back();
-        slots.pop_back();
-    };
-    if (where == Place::Wide)
-        takeOut(wide);
-    if (where == Place::Cells)
-        forEachBucket(cells, takeOut);
+    if (where == Place::Wide) {
+        *std::find(wide.begin(), wide.end(), slot) = wide.back();
+        wide.pop_back();
+    }
+    if (where == Place::Cells) {
+        forEachBucket(cells, [slot](std::vector<Occupant>& bucket) {
+            *std::find_if(bucket.begin(), bucket.end(), [slot](const Occupant& occupant) {
+                return occupant.slot == slot;
+            }) = bucket.back();
+            bucket.pop_back();
+        });
+    }
 }
 
 void CollisionIndex::insert(Object* object) {
@@ -149,7 +158,7 @@ void CollisionIndex::clear() {
             entry.object->collisionSlot = -1;
         entry = Entry();
     }
-    for (std::vector<int>& bucket : buckets)
+    for (std::vector<Occupant>& bucket : buckets)
         bucket.clear();
     wide.clear();
     freeSlots.clear();
@@ -169,8 +178,7 @@ void CollisionIndex::collect(const Box& box, const Object* except, ObjectList& f
     int hits[maxObjects];
     int hitCount = 0;
     const auto test = [&](int slot) {
-        const Entry& entry = entries[slot];
-        if (entry.object != except && boxesOverlap(box, entry.placed))
+        if (boxesOverlap(box, placedBoxes[slot]) && entries[slot].object != except)
             hits[hitCount++] = slot;
     };
     for (const int slot : wide)
@@ -183,14 +191,13 @@ void CollisionIndex::collect(const Box& box, const Object* except, ObjectList& f
     } else {
         for (int y = range.top; y <= range.bottom; ++y) {
             for (int x = range.left; x <= range.right; ++x) {
-                for (const int slot : buckets[bucketOf(x, y)]) {
+                for (const Occupant& occupant : buckets[bucketOf(x, y)]) {
                     // An object that shares several cells with the query is tested in the first
-                    // of them only; one that only hashes alike shares none.
-                    const CellRange& cells = entries[slot].cells;
-                    if (std::max(cells.left, range.left) != x ||
-                        std::max(cells.top, range.top) != y || x > cells.right || y > cells.bottom)
-                        continue;
-                    test(slot);
+                    // of them only. One that only hashes alike may pass too, but in one cell at
+                    // most, and the box test turns it away.
+                    if (std::max(occupant.left, range.left) == x &&
+                        std::max(occupant.top, range.top) == y)
+                        test(occupant.slot);
                 }
             }
         }

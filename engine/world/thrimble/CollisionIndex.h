@@ -47,9 +47,13 @@ private:
     // Where a held object can be found: nowhere (it can never be touched), in the grid's cells,
     // or among the wide objects that every query tests.
     enum class Place : unsigned char { Nowhere, Cells, Wide };
+    // An object in a bucket, with the first cell it reaches.
+    struct Occupant {
+        int slot;
+        int left, top;
+    };
     struct Entry {
         Object* object = nullptr;
-        Box placed;
         std::uint64_t order = 0;
         CellRange cells;
         Place place = Place::Nowhere;
@@ -64,8 +68,10 @@ private:
     void leave(int slot, Place where, const CellRange& cells);
 
     Entry entries[maxObjects];
+    // Apart from the entries, so that the boxes a query tests lie close together.
+    Box placedBoxes[maxObjects];
     std::vector<int> freeSlots;
-    std::vector<std::vector<int>> buckets;
+    std::vector<std::vector<Occupant>> buckets;
     std::vector<int> wide;
     std::uint64_t nextOrder = 0;
 };

@@ -20,7 +20,7 @@ enum class Solidity : int {
     Untouchable = 2,
 };
 
-class Object {
+class alignas(64) Object {
 public:
     Object();
     virtual ~Object();
@@ -74,18 +74,19 @@ private:
     // Tells the world's collision index, while the object is listed, that what it tests changed.
     void collisionFieldsChanged();
 
-    int id;
-    std::string type;
+    // What a pass of update reads of every object comes first, in the object's first cache line.
     Vector position;
-    int altitude = 2;
+    Box box;
+    Solidity solidity = Solidity::Blocking;
+    int id;
     Vector direction;
     float speed = 0.0f;
-    Solidity solidity = Solidity::Blocking;
-    Animation animation;
-    Box box;
     // The object's place in the world's collision index, -1 while the world does not list it;
     // written by the index alone.
     int collisionSlot = -1;
+    int altitude = 2;
+    std::string type;
+    Animation animation;
 };
 
 } // namespace tb
