@@ -10,13 +10,15 @@ namespace tb {
 
 namespace {
 
-// Cells of 4 by 4: a letter or the player reaches two or three across. A power of two keeps the
-// scaling exact.
+// Cells of 4 by 4: a letter (4 by 3) or the player (5 by 3) reaches two or three across, an
+// object of one cell one or two. A power of two keeps the scaling exact.
 constexpr float cellsPerUnit = 0.25f;
 // Cells are counted up to this far from the origin; a box beyond shares the outermost cells.
 constexpr int cellLimit = 1 << 20;
-// The grid's cells hash into this many buckets, a power of two.
-constexpr std::size_t bucketCount = 4096;
+// The grid's cells fold onto a square of buckets this many across, a power of two: neighbouring
+// cells have neighbouring buckets, and cells share a bucket only when this many cells apart.
+constexpr std::size_t bucketsAcross = 64;
+constexpr std::size_t bucketCount = bucketsAcross * bucketsAcross;
 // An object reaching more cells than this is kept with the wide objects, tested by every query.
 constexpr long long mostCellsPerObject = 16;
 // A query reaching more cells than this tests every object rather than walking the cells.
@@ -58,8 +60,9 @@ bool CollisionIndex::rangeOf(const Box& placed, CellRange& range) {
 }
 
 std::size_t CollisionIndex::bucketOf(int cellX, int cellY) {
-    const auto x = static_cast<std::uint32_t>(cellX), y = static_cast<std::uint32_t>(cellY);
-    return ((x * 73856093u) ^ (y * 19349663u)) & (bucketCount - 1);
+    const auto x = static_cast<std::size_t>(static_cast<std::uint32_t>(cellX));
+    const auto y = static_cast<std::size_t>(static_cast<std::uint32_t>(cellY));
+    return (x & (bucketsAcross - 1)) | ((y & (bucketsAcross - 1)) * bucketsAcross);
 }
 
 // Calls visit once for every distinct bucket that the cells fall in: two cells of one object may
