@@ -124,8 +124,11 @@ private:
         const int kind = pick(40);
         if (kind < 20)
             return std::round(uniform(low, high) * 2) * 0.5f;
-        if (kind < 35)
+        if (kind < 31)
             return uniform(low, high);
+        // Far enough apart for the index's cells to fold onto the same buckets.
+        if (kind < 35)
+            return uniform(-300, 300);
         const float odd[] = {1e6f, -3e9f, 1e30f, -INFINITY, NAN};
         return odd[kind - 35];
     }

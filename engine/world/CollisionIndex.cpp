@@ -65,19 +65,13 @@ std::size_t CollisionIndex::bucketOf(int cellX, int cellY) {
     return (x & (bucketsAcross - 1)) | ((y & (bucketsAcross - 1)) * bucketsAcross);
 }
 
-// Calls visit once for every distinct bucket that the cells fall in: two cells of one object may
-// hash alike, and the object must stand in a bucket only once.
+// Calls visit with the bucket of every cell. An object's cells lie fewer than bucketsAcross apart,
+// so no two of them share a bucket and the object stands in each bucket once.
 template <typename Visit> void CollisionIndex::forEachBucket(const CellRange& cells, Visit visit) {
-    std::size_t seen[mostCellsPerObject];
-    int seenCount = 0;
+    static_assert(mostCellsPerObject < static_cast<long long>(bucketsAcross));
     for (int y = cells.top; y <= cells.bottom; ++y) {
-        for (int x = cells.left; x <= cells.right; ++x) {
-            const std::size_t bucket = bucketOf(x, y);
-            if (std::find(seen, seen + seenCount, bucket) != seen + seenCount)
-                continue;
-            seen[seenCount++] = bucket;
-            visit(buckets[bucket]);
-        }
+        for (int x = cells.left; x <= cells.right; ++x)
+            visit(buckets[bucketOf(x, y)]);
     }
 }
 
