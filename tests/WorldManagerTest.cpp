@@ -234,6 +234,20 @@ TEST_F(WorldManagerTest, ANewObjectMovedWithNoSetterInBetweenMeetsEveryListedObj
     EXPECT_EQ(found.getCount() == 1 ? found[0] : nullptr, fresh);
 }
 
+TEST_F(WorldManagerTest, AnObjectIsListedOnceHoweverOftenItIsInserted) {
+    Probe* first = makeProbe({10, 10}, tb::Solidity::Passable, nullptr);
+    Probe* second = makeProbe({12, 10}, tb::Solidity::Passable, nullptr);
+    world.insertObject(first);
+    world.removeObject(first);
+    world.insertObject(first);
+    world.insertObject(first);
+    const tb::ObjectList all = world.getAllObjects();
+    ASSERT_EQ(all.getCount(), 2);
+    EXPECT_EQ(all[0], second);
+    EXPECT_EQ(all[1], first);
+    EXPECT_EQ(world.getCollisions(second, {11, 10}).getCount(), 1);
+}
+
 TEST_F(WorldManagerTest, CollisionsComeInListOrderWhereverTheBoxesLie) {
     // Far out, huge, of no size, and of negative size: such a box meets others at its corner only.
     const tb::Box boxes[] = {
