@@ -1,5 +1,5 @@
-// The world's per-pass cost against the bare N x N box test it is built on, and the cost of a
-// log write below the threshold.
+// The world's per-pass cost against the bare N x N box test that it answers, for objects spread
+// apart and for objects packed together, and the cost of a log write below the threshold.
 #include <thrimble/LogManager.h>
 #include <thrimble/Object.h>
 #include <thrimble/WorldManager.h>
@@ -10,9 +10,20 @@
 
 namespace {
 
-// N objects on a grid two cells apart, each one cell square, all drifting the same way so that
-// no two ever meet: every move is tested against every object and finds nothing.
-std::vector<tb::Object*> makeDriftingObjects(int count) {
+enum class Layout { Spread, Dense };
+
+// N objects one cell square, on a grid 100 across. Spread: two cells apart, all drifting the same
+// way, so that no two ever meet. Dense: one cell apart, passable, each touching its neighbours and
+// drifting into them, so that every move meets up to nine.
+void placeObjects(const std::vector<tb::Object*>& objects, Layout layout) {
+    const float spacing = layout == Layout::Spread ? 2.0f : 1.0f;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        objects[i]->setPosition(tb::Vector(static_cast<float>(i % 100) * spacing,
+                                           static_cast<float>(i / 100) * spacing));
+    }
+}
+
+std::vector<tb::Object*> makeObjects(int count, Layout layout) {
     tb::WorldManager& world = tb::WorldManager::getInstance();
     world.shutDown();
     world.startUp();
@@ -22,26 +33,38 @@ std::vector<tb::Object*> makeDriftingObjects(int count) {
     std::vector<tb::Object*> objects;
     for (int i = 0; i < count; ++i) {
         tb::Object* object = new tb::Object;
-        object->setPosition(
-            tb::Vector(static_cast<float>(i % 100) * 2, static_cast<float>(i / 100) * 2));
         object->setBox(tb::Box(tb::Vector(-0.5f, -0.5f), 1, 1));
-        object->setVelocity(tb::Vector(0.0001f, 0.0001f));
+        if (layout == Layout::Spread) {
+            object->setVelocity(tb::Vector(0.0001f, 0.0001f));
+        } else {
+            object->setSolidity(tb::Solidity::Passable);
+            object->setVelocity(i % 2 ? tb::Vector(0.25f, 0.125f) : tb::Vector(-0.125f, 0.25f));
+        }
         objects.push_back(object);
     }
+    placeObjects(objects, layout);
     return objects;
 }
 
-void WorldUpdate(benchmark::State& state) {
-    makeDriftingObjects(static_cast<int>(state.range(0)));
+// Spread: a fixed number of passes for every N, so that all drift equally far. Dense: the objects
+// are put back in their pack before every pass, outside the timing.
+void WorldUpdate(benchmark::State& state, Layout layout) {
+    const std::vector<tb::Object*> objects = makeObjects(static_cast<int>(state.range(0)), layout);
     tb::WorldManager& world = tb::WorldManager::getInstance();
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (layout == Layout::Dense) {
+            state.PauseTiming();
+            placeObjects(objects, layout);
+            state.ResumeTiming();
+        }
         world.update();
+    }
     world.shutDown();
 }
 
 // What update must do at the least: each object's moved box against every other object's box.
-void BareBoxLoop(benchmark::State& state) {
-    const std::vector<tb::Object*> objects = makeDriftingObjects(static_cast<int>(state.range(0)));
+void BareBoxLoop(benchmark::State& state, Layout layout) {
+    const std::vector<tb::Object*> objects = makeObjects(static_cast<int>(state.range(0)), layout);
     for (auto _ : state) {
         int overlaps = 0;
         for (tb::Object* mover : objects) {
@@ -70,8 +93,31 @@ void LogWriteBelowThreshold(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(WorldUpdate)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BareBoxLoop)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WorldUpdate, Spread, Layout::Spread)
+    ->Iterations(1000)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BareBoxLoop, Spread, Layout::Spread)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WorldUpdate, Dense, Layout::Dense)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BareBoxLoop, Dense, Layout::Dense)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(LogWriteBelowThreshold);
 
 BENCHMARK_MAIN();

@@ -308,6 +308,34 @@ TEST_F(GameTest, ARightTouchAdvancesTheLookAndAWrongOneCostsALife) {
     }
 }
 
+TEST_F(GameTest, ThePlayersMoveInThePassAfterALetterWasDeletedMeetsOnlyWhatIsThere) {
+    Player* player = startGame();
+    ASSERT_NE(player, nullptr);
+    // The letters stand still in a row along the bottom, clear of one another and of the player.
+    const std::vector<Enemy*> letters = objectsOf<Enemy>();
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        letters[i]->setVelocity(tb::Vector(0, 0));
+        letters[i]->setPosition(tb::Vector(3 + 4.5f * static_cast<float>(i), 33));
+    }
+    Enemy* touched = letters[0];
+    Enemy* next = letters[1]; // the letter after it in the world's list
+    const tb::Vector place(30, 18);
+    touched->setPosition(place);
+    world.moveObject(player, place);
+    ASSERT_TRUE(touched->isCollected());
+    const int progress = player->getProgress(), lives = player->getLives();
+    world.update(); // the touched letter is deleted at the end of the pass
+    // The next pass: the player steps within where the deleted letter was.
+    world.moveObject(player, tb::Vector(place.x + 1.5f, place.y));
+    EXPECT_EQ(player->getProgress(), progress);
+    EXPECT_EQ(player->getLives(), lives);
+    EXPECT_FALSE(next->isCollected());
+    EXPECT_EQ(countOf<Enemy>(), 24);
+    // And a step onto that next letter is its own touch.
+    world.moveObject(player, next->getPosition());
+    EXPECT_TRUE(next->isCollected());
+}
+
 TEST_F(GameTest, ALetterPastItsSpawnEdgeIsReplacedAndOneOnItsOwnSideIsNot) {
     Player* player = startGame();
     ASSERT_NE(player, nullptr);

@@ -181,6 +181,101 @@ TEST_F(WorldManagerTest, AMoveSeesWhatAnEarlierHandlerPlacedDirectly) {
     EXPECT_EQ(second->getPosition().x, 40); // refused: both are blocking
 }
 
+// Three blocking objects in a row at x 10, 20 and 30, and a blocking mover below them; the first
+// leaves the world one of the ways an object can, after a move has been tested against all.
+TEST_F(WorldManagerTest, AfterAnObjectLeavesMovesMeetWhatIsReallyThere) {
+    const std::function<void(Probe*)> leaveWays[] = {
+        [this](Probe* gone) {
+            world.markForDelete(gone);
+            world.update();
+        },
+        [this](Probe* gone) {
+            world.removeObject(gone);
+            delete gone;
+        },
+    };
+    for (const auto& leave : leaveWays) {
+        Probe* gone = makeProbe({10, 10}, tb::Solidity::Blocking, nullptr);
+        Probe* slid = makeProbe({20, 10}, tb::Solidity::Blocking, nullptr);
+        Probe* last = makeProbe({30, 10}, tb::Solidity::Blocking, nullptr);
+        Probe* mover = makeProbe({10, 20}, tb::Solidity::Blocking, nullptr);
+        EXPECT_EQ(world.moveObject(mover, {10, 19}), 0);
+        leave(gone);
+        // Onto the place the first left: nothing is there.
+        EXPECT_EQ(world.moveObject(mover, {10, 10}), 0);
+        EXPECT_EQ(mover->count(tb::collisionEventType), 0);
+        EXPECT_EQ(slid->count(tb::collisionEventType), 0);
+        // Onto the object that slid into the first one's place in the list, then onto the last.
+        EXPECT_EQ(world.moveObject(mover, {20, 10}), -1);
+        EXPECT_EQ(slid->count(tb::collisionEventType), 1);
+        EXPECT_EQ(world.moveObject(mover, {30, 10}), -1);
+        EXPECT_EQ(last->count(tb::collisionEventType), 1);
+        EXPECT_EQ(mover->count(tb::collisionEventType), 2);
+        EXPECT_EQ(mover->getPosition().x, 10);
+        world.shutDown();
+        world.startUp();
+    }
+}
+
+TEST_F(WorldManagerTest, ANewObjectMovedWithNoSetterInBetweenMeetsEveryListedObject) {
+    Probe* first = makeProbe({10, 10}, tb::Solidity::Blocking, nullptr);
+    Probe* second = makeProbe({20, 10}, tb::Solidity::Passable, nullptr);
+    EXPECT_TRUE(world.getCollisions(first, {20, 10}).getCount() == 1);
+    // A box of no size at (0, 0), entered by its constructor alone.
+    Probe* fresh = new Probe;
+    EXPECT_EQ(world.moveObject(fresh, {20, 10}), 0);
+    EXPECT_EQ(fresh->count(tb::collisionEventType), 1);
+    EXPECT_EQ(second->count(tb::collisionEventType), 1);
+    EXPECT_EQ(world.moveObject(fresh, {10.5f, 10.5f}), -1);
+    EXPECT_EQ(first->count(tb::collisionEventType), 1);
+    // And the newest object is found by the others' moves.
+    const tb::ObjectList found = world.getCollisions(second, {20, 10});
+    EXPECT_EQ(found.getCount(), 1);
+    EXPECT_EQ(found.getCount() == 1 ? found[0] : nullptr, fresh);
+}
+
+TEST_F(WorldManagerTest, AnObjectIsListedOnceHoweverOftenItIsInserted) {
+    Probe* first = makeProbe({10, 10}, tb::Solidity::Passable, nullptr);
+    Probe* second = makeProbe({12, 10}, tb::Solidity::Passable, nullptr);
+    world.insertObject(first);
+    world.removeObject(first);
+    world.insertObject(first);
+    world.insertObject(first);
+    const tb::ObjectList all = world.getAllObjects();
+    ASSERT_EQ(all.getCount(), 2);
+    EXPECT_EQ(all[0], second);
+    EXPECT_EQ(all[1], first);
+    EXPECT_EQ(world.getCollisions(second, {11, 10}).getCount(), 1);
+}
+
+TEST_F(WorldManagerTest, CollisionsComeInListOrderWhereverTheBoxesLie) {
+    // Far out, huge, of no size, and of negative size: such a box meets others at its corner only.
+    const tb::Box boxes[] = {
+        {{-0.5f, -0.5f}, 1, 1},   {{-1e7f, -1e7f}, 2e7f, 2e7f},
+        {{0, 0}, 0, 0},           {{-3, -3}, 6, 6},
+        {{2, 2}, -5, -5},         {{6, 3}, -4, 1},
+        {{-1e30f, -1}, 2e30f, 2},
+    };
+    const tb::Vector places[] = {{3, 3},       {5e6f, -5e6f}, {3.5f, 3.5f},  {1e9f, 1e9f},
+                                 {1.5f, 1.5f}, {0, 0},        {-4e29f, 2.5f}};
+    std::vector<Probe*> probes;
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+        Probe* probe = makeProbe(places[i], tb::Solidity::Passable, nullptr);
+        probe->setBox(boxes[i]);
+        probes.push_back(probe);
+    }
+    Probe* mover = makeProbe({50, 50}, tb::Solidity::Passable, nullptr);
+    mover->setBox(tb::Box(tb::Vector(-1, -1), 2, 2));
+    const tb::ObjectList found = world.getCollisions(mover, {3.5f, 3.5f});
+    // Not the one a billion cells out, nor the one whose corner lies beyond the mover's box.
+    const std::vector<tb::Object*> expected = {probes[0], probes[1], probes[2], probes[4],
+                                               probes[6]};
+    std::vector<tb::Object*> got;
+    for (int i = 0; i < found.getCount(); ++i)
+        got.push_back(found[i]);
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(WorldManagerTest, DrawsByAltitudeAndSkipsWhatLiesOutsideTheView) {
     std::vector<std::string> journal;
     Probe* high = makeProbe({10, 10}, tb::Solidity::Passable, &journal);

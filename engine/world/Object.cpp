@@ -31,6 +31,26 @@ void Object::setType(std::string newType) {
     type = std::move(newType);
 }
 
+void Object::setPosition(Vector newPosition) {
+    position = newPosition;
+    collisionFieldsChanged();
+}
+
+void Object::setSolidity(Solidity newSolidity) {
+    solidity = newSolidity;
+    collisionFieldsChanged();
+}
+
+void Object::setBox(Box newBox) {
+    box = newBox;
+    collisionFieldsChanged();
+}
+
+void Object::collisionFieldsChanged() {
+    if (collisionSlot >= 0)
+        WorldManager::getInstance().objectChanged(this);
+}
+
 void Object::setVelocity(Vector velocity) {
     speed = velocity.getMagnitude();
     direction = speed > 0 ? Vector(velocity.x / speed, velocity.y / speed) : velocity;

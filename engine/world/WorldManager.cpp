@@ -6,8 +6,6 @@
 #include <thrimble/Object.h>
 #include <thrimble/ViewObject.h>
 
-#include <cstring>
-
 namespace tb {
 
 WorldManager::WorldManager() {
@@ -24,6 +22,7 @@ int WorldManager::startUp() {
     log.writeLog(1, "Starting World Manager\n");
     started = true;
     objectList.clear();
+    collisionIndex.clear();
     deleteList.clear();
     log.writeLog(1, "World Manager started succesfully\n");
     return 0;
@@ -36,15 +35,25 @@ void WorldManager::shutDown() {
         delete everyObject[i];
     // Marks that pointed at the deleted objects must not outlive them.
     deleteList.clear();
+    collisionIndex.clear();
     started = false;
 }
 
 void WorldManager::insertObject(Object* object) {
-    objectList.insert(object);
+    // A list never holds an object twice; the index knows in one step whether this one is listed.
+    if (collisionIndex.holds(object))
+        return;
+    if (objectList.insert(object) == 0)
+        collisionIndex.insert(object);
 }
 
 int WorldManager::removeObject(Object* object) {
+    collisionIndex.remove(object);
     return objectList.remove(object);
+}
+
+void WorldManager::objectChanged(Object* object) {
+    collisionIndex.update(object);
 }
 
 ObjectList WorldManager::getAllObjects() const {
@@ -70,108 +79,18 @@ int WorldManager::markForDelete(Object* object) {
 }
 
 ObjectList WorldManager::getCollisions(const Object* object, Vector position) const {
-    LogManager& log = LogManager::getInstance();
-    refreshCollisionTable();
-    const Box moving = placedBox(object, position);
-    const float left = moving.corner.x, right = moving.corner.x + moving.width;
-    const float top = moving.corner.y, bottom = moving.corner.y + moving.height;
-    const int count = objectList.getCount();
-    // Plain pointers, since a store through unsigned char could otherwise alias the vectors.
-    const float* __restrict edgeLeft = collisionTable.left.data();
-    const float* __restrict edgeTop = collisionTable.top.data();
-    const float* __restrict edgeRight = collisionTable.right.data();
-    const float* __restrict edgeBottom = collisionTable.bottom.data();
-    const unsigned char* __restrict touchable = collisionTable.touchable.data();
-    unsigned char* __restrict hit = collisionTable.hit.data();
-    // The same inclusive comparisons as boxesOverlap, with the other boxes' far edges summed once.
-    for (int i = 0; i < count; ++i) {
-        const bool overlapX = ((left >= edgeLeft[i]) & (left <= edgeRight[i])) |
-                              ((edgeLeft[i] >= left) & (edgeLeft[i] <= right));
-        const bool overlapY = ((top >= edgeTop[i]) & (top <= edgeBottom[i])) |
-                              ((edgeTop[i] >= top) & (edgeTop[i] <= bottom));
-        hit[i] = overlapX & overlapY & touchable[i];
-    }
-    // Hits are rare: skip eight clear entries at a time, the padding after the last made clear.
-    const int padded = (count + 7) / 8 * 8;
-    for (int i = count; i < padded; ++i)
-        hit[i] = 0;
     ObjectList collisions;
-    for (int i = 0; i < count; ++i) {
-        if (i % 8 == 0) {
-            std::uint64_t eight;
-            std::memcpy(&eight, hit + i, sizeof eight);
-            if (eight == 0) {
-                i += 7;
-                continue;
-            }
-        }
-        if (!hit[i])
-            continue;
-        Object* other = objectList[i];
-        if (other == object)
-            continue;
-        collisions.insert(other);
+    collisionIndex.collect(placedBox(object, position), object, collisions);
+    LogManager& log = LogManager::getInstance();
+    for (int i = 0; i < collisions.getCount(); ++i) {
         log.writeLog(-3, "Object collision at location (%d,%d) with objects with id %d and %d\n",
                      static_cast<int>(position.x), static_cast<int>(position.y), object->getId(),
-                     other->getId());
+                     collisions[i]->getId());
     }
     return collisions;
 }
 
-void WorldManager::CollisionTable::resize(std::size_t size) {
-    for (std::vector<float>* edges : {&left, &top, &right, &bottom})
-        edges->resize(size);
-    touchable.resize(size);
-    hit.resize((size + 7) / 8 * 8);
-}
-
-void WorldManager::CollisionTable::set(std::size_t index, const Box& placed, Solidity solidity) {
-    left[index] = placed.corner.x;
-    top[index] = placed.corner.y;
-    right[index] = placed.corner.x + placed.width;
-    bottom[index] = placed.corner.y + placed.height;
-    touchable[index] = solidity != Solidity::Untouchable;
-}
-
-void WorldManager::refreshCollisionTable() const {
-    if (collisionTableVersion == Object::getGeometryVersion())
-        return;
-    collisionTable.resize(static_cast<std::size_t>(objectList.getCount()));
-    for (int i = 0; i < objectList.getCount(); ++i) {
-        const Object* object = objectList[i];
-        collisionTable.set(i, placedBox(object, object->getPosition()), object->getSolidity());
-    }
-    collisionTableVersion = Object::getGeometryVersion();
-}
-
-int WorldManager::indexOf(const Object* object, int indexHint) const {
-    if (indexHint >= 0 && indexHint < objectList.getCount() && objectList[indexHint] == object)
-        return indexHint;
-    for (int i = 0; i < objectList.getCount(); ++i) {
-        if (objectList[i] == object)
-            return i;
-    }
-    return -1;
-}
-
-// A move changes one entry: mend it in place rather than rebuilding the table, unless
-// something else changed since the table was last true.
-void WorldManager::patchCollisionTable(const Object* object, bool wasCurrent, int indexHint) {
-    if (!wasCurrent)
-        return;
-    const int index = indexOf(object, indexHint);
-    if (index < 0)
-        return;
-    collisionTable.set(index, placedBox(object, object->getPosition()), object->getSolidity());
-    collisionTableVersion = Object::getGeometryVersion();
-}
-
 int WorldManager::moveObject(Object* object, Vector position) {
-    return moveListedObject(object, position, -1);
-}
-
-// The move itself; the hint is where the object probably stands in the list.
-int WorldManager::moveListedObject(Object* object, Vector position, int indexHint) {
     if (object->getSolidity() != Solidity::Untouchable) {
         const ObjectList collisions = getCollisions(object, position);
         bool refused = false;
@@ -191,9 +110,7 @@ int WorldManager::moveListedObject(Object* object, Vector position, int indexHin
             return -1;
     }
     const Box oldBox = placedBox(object, object->getPosition());
-    const bool tableWasCurrent = collisionTableVersion == Object::getGeometryVersion();
     object->setPosition(position);
-    patchCollisionTable(object, tableWasCurrent, indexHint);
     centreViewOn(position);
     if (boxesOverlap(oldBox, worldBox) && !boxesOverlap(placedBox(object, position), worldBox)) {
         EventOut out;
@@ -215,7 +132,7 @@ void WorldManager::update() {
             continue;
         const Vector position = object->getPosition();
         const Vector target(direction.x * speed + position.x, direction.y * speed + position.y);
-        moveListedObject(object, target, i);
+        moveObject(object, target);
     }
     const ObjectList doomed = deleteList;
     for (int i = 0; i < doomed.getCount(); ++i)

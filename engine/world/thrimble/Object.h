@@ -8,7 +8,6 @@
 #include <thrimble/Event.h>
 #include <thrimble/Vector.h>
 
-#include <cstdint>
 #include <string>
 
 namespace tb {
@@ -44,10 +43,7 @@ public:
 
     Vector getPosition() const { return position; }
     // Places the object directly: no collision test, no event.
-    void setPosition(Vector newPosition) {
-        position = newPosition;
-        touchGeometry();
-    }
+    void setPosition(Vector newPosition);
 
     // Stores the velocity as a speed and a unit direction.
     void setVelocity(Vector velocity);
@@ -60,43 +56,37 @@ public:
     int setAltitude(int newAltitude);
 
     Solidity getSolidity() const { return solidity; }
-    void setSolidity(Solidity newSolidity) {
-        solidity = newSolidity;
-        touchGeometry();
-    }
+    void setSolidity(Solidity newSolidity);
 
     // Binds the sprite with that label and centres the box on the position; -1 if none has it.
     int setSprite(std::string label);
 
     Box getBox() const { return box; }
     // Sizes the box directly, for objects that show no sprite.
-    void setBox(Box newBox) {
-        box = newBox;
-        touchGeometry();
-    }
+    void setBox(Box newBox);
     const Box& getBoxRef() const { return box; }
     Animation& getAnimation() { return animation; }
-
-    // Counts every change to any object's position, box or solidity, and to the world's list,
-    // so that the world can tell when its table of placed boxes is still true.
-    static std::uint64_t getGeometryVersion() { return geometryVersion; }
-    static void touchGeometry() { ++geometryVersion; }
     const Animation& getAnimation() const { return animation; }
 
 private:
-    // What every collision test reads comes first, so that it shares the object's first cache
-    // line with the table pointer: a move is tested against every object in the world.
+    friend class CollisionIndex;
+
+    // Tells the world's collision index, while the object is listed, that what it tests changed.
+    void collisionFieldsChanged();
+
+    // What a pass of update reads of every object comes first, in the object's first cache line.
     Vector position;
     Box box;
     Solidity solidity = Solidity::Blocking;
     int id;
     Vector direction;
     float speed = 0.0f;
+    // The object's place in the world's collision index, -1 while the world does not list it;
+    // written by the index alone.
+    int collisionSlot = -1;
     int altitude = 2;
     std::string type;
     Animation animation;
-
-    static inline std::uint64_t geometryVersion = 0;
 };
 
 } // namespace tb

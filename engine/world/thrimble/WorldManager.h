@@ -4,14 +4,12 @@
 #pragma once
 
 #include <thrimble/Box.h>
+#include <thrimble/CollisionIndex.h>
 #include <thrimble/Event.h>
 #include <thrimble/Manager.h>
 #include <thrimble/Object.h>
 #include <thrimble/ObjectList.h>
 #include <thrimble/Vector.h>
-
-#include <cstdint>
-#include <vector>
 
 namespace tb {
 
@@ -23,8 +21,11 @@ public:
     // Deletes every object still in the world.
     void shutDown() override;
 
+    // Appends the object unless the world is full or already lists it.
     void insertObject(Object* object);
     int removeObject(Object* object);
+    // Called by a listed object whose position, box or solidity changed.
+    void objectChanged(Object* object);
     ObjectList getAllObjects() const;
 
     // Passes the event to every object in list order; objects made meanwhile get it too.
@@ -56,22 +57,9 @@ public:
 private:
     WorldManager();
 
-    // Every listed object's placed box edges and whether it can be touched, in arrays of their
-    // own, so that a move's test against every object is one tight loop the compiler vectorises.
-    struct CollisionTable {
-        std::vector<float> left, top, right, bottom;
-        std::vector<unsigned char> touchable, hit;
-        void resize(std::size_t size);
-        void set(std::size_t index, const Box& placed, Solidity solidity);
-    };
-    void refreshCollisionTable() const;
-    void patchCollisionTable(const Object* object, bool wasCurrent, int indexHint);
-    int indexOf(const Object* object, int indexHint) const;
-    int moveListedObject(Object* object, Vector position, int indexHint);
-
-    mutable CollisionTable collisionTable;
-    mutable std::uint64_t collisionTableVersion = ~std::uint64_t{0};
-
+    // Answers getCollisions; changed wherever objectList or a listed object's position, box or
+    // solidity changes.
+    CollisionIndex collisionIndex;
     ObjectList objectList;
     ObjectList deleteList;
     Box worldBox;

@@ -1,0 +1,540 @@
+// The world against a plain model of it: seeded random scenarios of making, moving, changing,
+// marking, deleting, removing and inserting objects, with handlers that do the same during
+// collision and out events, run on both. After every step the events each object heard, the list
+// and every object's place must agree, and getCollisions must find what testing every listed
+// object in list order finds.
+#include "WorldFixture.h"
+#include <thrimble/EventCollision.h>
+#include <thrimble/EventOut.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace {
+
+using tb::Box;
+using tb::Solidity;
+using tb::Vector;
+
+// Exact, and the same text for every NaN.
+std::string text(float value) {
+    if (std::isnan(value))
+        return "nan";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%a", static_cast<double>(value));
+    return buffer;
+}
+
+std::string text(Vector v) {
+    return "(" + text(v.x) + "," + text(v.y) + ")";
+}
+
+std::string text(const Box& box) {
+    return text(box.corner) + " " + text(box.width) + "x" + text(box.height);
+}
+
+Box placed(const Box& box, Vector at) {
+    return Box(Vector(box.corner.x + at.x, box.corner.y + at.y), box.width, box.height);
+}
+
+class Scenario;
+
+// A world as the scenario sees it: objects go by the numbers 0, 1, 2... in the order made.
+class Arena {
+public:
+    virtual ~Arena() = default;
+    virtual void make() = 0;
+    virtual int move(int n, Vector to) = 0;
+    virtual void setPosition(int n, Vector at) = 0;
+    virtual void setBox(int n, Box box) = 0;
+    virtual void setSolidity(int n, Solidity solidity) = 0;
+    virtual void setVelocity(int n, Vector velocity) = 0;
+    virtual int mark(int n) = 0;
+    virtual int remove(int n) = 0;
+    virtual void insert(int n) = 0;
+    virtual void update() = 0;
+    virtual void restart() = 0;
+    virtual int made() const = 0;
+    virtual bool alive(int n) const = 0;
+    virtual std::vector<int> listed() const = 0;
+    // Each listed object's number, position, box and solidity, in list order.
+    virtual std::string state() const = 0;
+    // What a move of object n (or, for -1, of an unlisted object with the box) to t would meet.
+    virtual std::vector<int> collisions(int n, const Box& box, Vector t) = 0;
+
+    void heard(int receiver, const tb::Event* event, int first, int second, Vector at);
+    void heardOut(int receiver);
+
+    Scenario* scenario = nullptr;
+    std::vector<std::string> journal;
+};
+
+// Positions, boxes, solidities and velocities, drawn from a seeded generator.
+class Draws {
+public:
+    explicit Draws(unsigned seed) : random(seed) {}
+
+    Vector position() { return Vector(coordinate(-15, 135), coordinate(-15, 50)); }
+
+    Box box() {
+        const int kind = pick(20);
+        if (kind < 12) {
+            // Whole sizes centred on the position, as sprites give: edges meet edges exactly.
+            const float sizes[] = {0, 1, 2, 3, 4, 5, 8};
+            const float w = sizes[pick(7)], h = sizes[pick(7)];
+            return Box(Vector(-w * 0.5f, -h * 0.5f), w, h);
+        }
+        if (kind < 15)
+            return Box(Vector(uniform(-6, 1), uniform(-6, 1)), uniform(0, 12), uniform(0, 12));
+        if (kind < 17)
+            return Box(Vector(-uniform(0, 1e7f), -3), uniform(0, 2e7f), uniform(0, 1e30f));
+        if (kind < 19)
+            return Box(Vector(uniform(-3, 3), uniform(-3, 3)), uniform(-8, 0), uniform(-8, 2));
+        const float odd[] = {INFINITY, -INFINITY, NAN, 1e38f};
+        const float corner = pick(2) ? odd[pick(4)] : 0.0f;
+        return Box(Vector(corner, -1), odd[pick(4)], 2);
+    }
+
+    Solidity solidity() {
+        const Solidity kinds[] = {Solidity::Blocking, Solidity::Blocking, Solidity::Passable,
+                                  Solidity::Passable, Solidity::Untouchable};
+        return kinds[pick(5)];
+    }
+
+    Vector velocity() {
+        if (pick(3) == 0)
+            return Vector(0, 0);
+        if (pick(20) == 0)
+            return Vector(uniform(-1e9f, 1e9f), uniform(-50, 50));
+        return Vector(uniform(-3, 3), uniform(-3, 3));
+    }
+
+    int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); }
+
+private:
+    float uniform(float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    }
+
+    // Mostly inside or near the world, on whole and half cells, sometimes far off or undefined.
+    float coordinate(float low, float high) {
+        const int kind = pick(40);
+        if (kind < 20)
+            return std::round(uniform(low, high) * 2) * 0.5f;
+        if (kind < 31)
+            return uniform(low, high);
+        // Far enough apart for the index's cells to fold onto the same buckets.
+        if (kind < 35)
+            return uniform(-300, 300);
+        const float odd[] = {1e6f, -3e9f, 1e30f, -INFINITY, NAN};
+        return odd[kind - 35];
+    }
+
+    std::mt19937 random;
+};
+
+// Draws the operations and the handlers' reactions; two scenarios of one seed on two arenas that
+// behave alike draw alike.
+class Scenario : public Draws {
+public:
+    Scenario(Arena& arena, unsigned seed) : Draws(seed), arena(arena) { arena.scenario = this; }
+
+    void step() {
+        const int op = pick(100);
+        if (op < 14)
+            makeOne();
+        else if (op < 34)
+            moveOne();
+        else if (op < 74)
+            change(pick(5));
+        else if (op < 80)
+            markOne();
+        else if (op < 93)
+            arena.update();
+        else if (op < 96)
+            removeOne();
+        else if (op < 99)
+            insertOne();
+        else if (pick(10) == 0)
+            arena.restart();
+    }
+
+    // A handler's reaction to an event: now and then one more operation, nested a little.
+    void react() {
+        if (depth >= 3 || pick(4) != 0)
+            return;
+        ++depth;
+        const int what = pick(8);
+        if (what == 0)
+            makeOne();
+        else if (what <= 2)
+            moveOne();
+        else if (what == 3)
+            markOne();
+        else if (what == 4)
+            pick(3) == 0 ? removeOne() : insertOne();
+        else
+            change(pick(4));
+        --depth;
+    }
+
+private:
+    // Any living object, listed or not; -1 when none lives.
+    int anyAlive() {
+        const int made = arena.made();
+        if (made == 0)
+            return -1;
+        for (int tries = 0; tries < 8; ++tries) {
+            const int n = pick(made);
+            if (arena.alive(n))
+                return n;
+        }
+        return -1;
+    }
+
+    void makeOne() {
+        if (arena.listed().size() > 120)
+            return;
+        arena.make();
+        const int n = arena.made() - 1;
+        // A new object is sometimes moved as made, with no setter in between.
+        if (pick(4) == 0)
+            return;
+        if (pick(2))
+            arena.setBox(n, box());
+        if (pick(2))
+            arena.setSolidity(n, solidity());
+        if (pick(2))
+            arena.setPosition(n, position());
+        if (pick(2))
+            arena.setVelocity(n, velocity());
+    }
+
+    void moveOne() {
+        const int n = anyAlive();
+        if (n < 0)
+            return;
+        const Vector to = position();
+        arena.journal.push_back("move " + std::to_string(n) + " to " + text(to) + ": " +
+                                std::to_string(arena.move(n, to)));
+    }
+
+    void change(int what) {
+        const int n = anyAlive();
+        if (n < 0)
+            return;
+        if (what == 0)
+            arena.setPosition(n, position());
+        else if (what == 1)
+            arena.setBox(n, box());
+        else if (what == 2)
+            arena.setSolidity(n, solidity());
+        else
+            arena.setVelocity(n, velocity());
+    }
+
+    void markOne() {
+        const int n = anyAlive();
+        if (n >= 0)
+            arena.journal.push_back("mark " + std::to_string(n) + ": " +
+                                    std::to_string(arena.mark(n)));
+    }
+
+    void removeOne() {
+        const std::vector<int> listed = arena.listed();
+        if (listed.empty())
+            return;
+        const int n = listed[pick(static_cast<int>(listed.size()))];
+        arena.journal.push_back("remove " + std::to_string(n) + ": " +
+                                std::to_string(arena.remove(n)));
+    }
+
+    void insertOne() {
+        const std::vector<int> listed = arena.listed();
+        for (int n = 0; n < arena.made(); ++n) {
+            if (arena.alive(n) && std::find(listed.begin(), listed.end(), n) == listed.end()) {
+                arena.insert(n);
+                return;
+            }
+        }
+    }
+
+    Arena& arena;
+    int depth = 0;
+};
+
+void Arena::heard(int receiver, const tb::Event*, int first, int second, Vector at) {
+    journal.push_back(std::to_string(receiver) + " heard collision " + std::to_string(first) + " " +
+                      std::to_string(second) + " at " + text(at));
+    scenario->react();
+}
+
+void Arena::heardOut(int receiver) {
+    journal.push_back(std::to_string(receiver) + " heard out");
+    scenario->react();
+}
+
+// The engine's world, with objects that hand every collision and out event to the scenario.
+class EngineArena : public Arena {
+public:
+    class Actor : public tb::Object {
+    public:
+        Actor(EngineArena& arena, int number) : arena(arena), number(number) {}
+        ~Actor() override { arena.actors[number] = nullptr; }
+        int eventHandler(const tb::Event* event) override {
+            if (event->isType(tb::collisionEventType)) {
+                const auto* collision = static_cast<const tb::EventCollision*>(event);
+                arena.heard(number, event, numberOf(collision->getObject1()),
+                            numberOf(collision->getObject2()), collision->getPosition());
+            } else if (event->isType(tb::outEventType)) {
+                arena.heardOut(number);
+            }
+            return 0;
+        }
+        static int numberOf(const tb::Object* object) {
+            const auto* actor = dynamic_cast<const Actor*>(object);
+            return actor ? actor->number : -1;
+        }
+
+    private:
+        EngineArena& arena;
+        int number;
+    };
+
+    EngineArena() : lens(new tb::Object) { world.removeObject(lens.get()); }
+
+    // The world deletes what it lists; what it no longer lists is deleted here.
+    ~EngineArena() override {
+        world.shutDown();
+        for (Actor* actor : actors)
+            delete actor;
+        world.startUp();
+    }
+
+    void make() override {
+        actors.push_back(nullptr);
+        actors.back() = new Actor(*this, static_cast<int>(actors.size()) - 1);
+    }
+    int move(int n, Vector to) override { return world.moveObject(actors[n], to); }
+    void setPosition(int n, Vector at) override { actors[n]->setPosition(at); }
+    void setBox(int n, Box box) override { actors[n]->setBox(box); }
+    void setSolidity(int n, Solidity solidity) override { actors[n]->setSolidity(solidity); }
+    void setVelocity(int n, Vector velocity) override { actors[n]->setVelocity(velocity); }
+    int mark(int n) override { return world.markForDelete(actors[n]); }
+    int remove(int n) override { return world.removeObject(actors[n]); }
+    void insert(int n) override { world.insertObject(actors[n]); }
+    void update() override { world.update(); }
+    void restart() override { world.startUp(); }
+    int made() const override { return static_cast<int>(actors.size()); }
+    bool alive(int n) const override { return actors[n] != nullptr; }
+
+    std::vector<int> listed() const override {
+        std::vector<int> numbers;
+        const tb::ObjectList all = world.getAllObjects();
+        for (int i = 0; i < all.getCount(); ++i)
+            numbers.push_back(Actor::numberOf(all[i]));
+        return numbers;
+    }
+
+    std::string state() const override {
+        std::string out;
+        const tb::ObjectList all = world.getAllObjects();
+        for (int i = 0; i < all.getCount(); ++i) {
+            out += std::to_string(Actor::numberOf(all[i])) + " " + text(all[i]->getPosition()) +
+                   " " + text(all[i]->getBox()) + " " +
+                   std::to_string(static_cast<int>(all[i]->getSolidity())) + "\n";
+        }
+        return out;
+    }
+
+    std::vector<int> collisions(int n, const Box& box, Vector t) override {
+        const tb::Object* mover = n >= 0 ? actors[n] : lens.get();
+        if (n < 0)
+            lens->setBox(box);
+        const tb::ObjectList found = world.getCollisions(mover, t);
+        std::vector<int> numbers;
+        for (int i = 0; i < found.getCount(); ++i)
+            numbers.push_back(Actor::numberOf(found[i]));
+        // The plain computation, on the engine's own list.
+        std::vector<int> plain;
+        const tb::ObjectList all = world.getAllObjects();
+        const Box moved = tb::placedBox(mover, t);
+        for (int i = 0; i < all.getCount(); ++i) {
+            const tb::Object* other = all[i];
+            if (other != mover && other->getSolidity() != Solidity::Untouchable &&
+                tb::boxesOverlap(moved, tb::placedBox(other, other->getPosition())))
+                plain.push_back(Actor::numberOf(other));
+        }
+        EXPECT_EQ(numbers, plain) << "getCollisions against every listed object, at " << text(t);
+        return numbers;
+    }
+
+    std::vector<Actor*> actors;
+
+private:
+    tb::WorldManager& world = tb::WorldManager::getInstance();
+    std::unique_ptr<tb::Object> lens;
+};
+
+// The world as plainly as it can be said: every move tests every listed object in list order.
+class ModelArena : public Arena {
+public:
+    struct Body {
+        Vector position;
+        Box box;
+        Solidity solidity = Solidity::Blocking;
+        Vector direction;
+        float speed = 0;
+        bool alive = true;
+    };
+
+    explicit ModelArena(Box worldBox) : worldBox(worldBox) {}
+
+    void make() override {
+        bodies.push_back(Body());
+        list.push_back(static_cast<int>(bodies.size()) - 1);
+    }
+
+    int move(int n, Vector to) override {
+        if (bodies[n].solidity != Solidity::Untouchable) {
+            bool refused = false;
+            for (const int other : collisions(n, bodies[n].box, to)) {
+                heard(n, nullptr, n, other, to);
+                heard(other, nullptr, n, other, to);
+                refused |= bodies[n].solidity == Solidity::Blocking &&
+                           bodies[other].solidity == Solidity::Blocking;
+            }
+            if (refused)
+                return -1;
+        }
+        const Box old = placed(bodies[n].box, bodies[n].position);
+        bodies[n].position = to;
+        if (tb::boxesOverlap(old, worldBox) &&
+            !tb::boxesOverlap(placed(bodies[n].box, to), worldBox))
+            heardOut(n);
+        return 0;
+    }
+
+    void setPosition(int n, Vector at) override { bodies[n].position = at; }
+    void setBox(int n, Box box) override { bodies[n].box = box; }
+    void setSolidity(int n, Solidity solidity) override { bodies[n].solidity = solidity; }
+    void setVelocity(int n, Vector velocity) override {
+        Body& body = bodies[n];
+        body.speed = velocity.getMagnitude();
+        body.direction =
+            body.speed > 0 ? Vector(velocity.x / body.speed, velocity.y / body.speed) : velocity;
+    }
+
+    int mark(int n) override {
+        if (std::find(doomed.begin(), doomed.end(), n) != doomed.end())
+            return -1;
+        doomed.push_back(n);
+        return 0;
+    }
+
+    int remove(int n) override {
+        if (list.empty())
+            return -1;
+        const auto found = std::find(list.begin(), list.end(), n);
+        if (found != list.end())
+            list.erase(found);
+        return 0;
+    }
+
+    void insert(int n) override { list.push_back(n); }
+
+    void update() override {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const int n = list[i];
+            const Body body = bodies[n];
+            if ((body.direction * body.speed).getMagnitude() == 0.0f)
+                continue;
+            move(n, Vector(body.direction.x * body.speed + body.position.x,
+                           body.direction.y * body.speed + body.position.y));
+        }
+        for (const int n : std::vector<int>(doomed)) {
+            remove(n);
+            bodies[n].alive = false;
+        }
+        doomed.clear();
+    }
+
+    void restart() override {
+        list.clear();
+        doomed.clear();
+    }
+
+    int made() const override { return static_cast<int>(bodies.size()); }
+    bool alive(int n) const override { return bodies[n].alive; }
+    std::vector<int> listed() const override { return list; }
+
+    std::string state() const override {
+        std::string out;
+        for (const int n : list) {
+            const Body& body = bodies[n];
+            out += std::to_string(n) + " " + text(body.position) + " " + text(body.box) + " " +
+                   std::to_string(static_cast<int>(body.solidity)) + "\n";
+        }
+        return out;
+    }
+
+    std::vector<int> collisions(int n, const Box& box, Vector t) override {
+        const Box moved = placed(n >= 0 ? bodies[n].box : box, t);
+        std::vector<int> found;
+        for (const int other : list) {
+            if (other != n && bodies[other].solidity != Solidity::Untouchable &&
+                tb::boxesOverlap(moved, placed(bodies[other].box, bodies[other].position)))
+                found.push_back(other);
+        }
+        return found;
+    }
+
+private:
+    Box worldBox;
+    std::vector<Body> bodies;
+    std::vector<int> list;
+    std::vector<int> doomed;
+};
+
+using WorldDifferentialTest = WorldFixture;
+
+TEST_F(WorldDifferentialTest, TheWorldAnswersAsTestingEveryListedObjectInListOrder) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EngineArena engine;
+        ModelArena model(world.getWorldBox());
+        Scenario onEngine(engine, seed), onModel(model, seed);
+        Draws probes(seed + 1000);
+        int collisionEvents = 0, outEvents = 0;
+        for (int step = 0; step < 3000; ++step) {
+            onEngine.step();
+            onModel.step();
+            ASSERT_EQ(engine.journal, model.journal) << "step " << step;
+            for (const std::string& line : engine.journal) {
+                collisionEvents += line.find("heard collision") != std::string::npos;
+                outEvents += line.find("heard out") != std::string::npos;
+            }
+            engine.journal.clear();
+            model.journal.clear();
+            ASSERT_EQ(engine.state(), model.state()) << "step " << step;
+            const std::vector<int> listed = model.listed();
+            for (int probe = 0; probe < 4; ++probe) {
+                const bool unlisted = listed.empty() || probe < 2;
+                const int n = unlisted ? -1 : listed[probes.pick(static_cast<int>(listed.size()))];
+                const Box box = probes.box();
+                const Vector t = probes.position();
+                ASSERT_EQ(engine.collisions(n, box, t), model.collisions(n, box, t))
+                    << "step " << step << ", probe " << probe;
+            }
+        }
+        // The scenario did reach what it is for.
+        EXPECT_GT(engine.made(), 300);
+        EXPECT_GT(collisionEvents, 1000);
+        EXPECT_GT(outEvents, 100);
+    }
+}
+
+} // namespace
