@@ -1,6 +1,7 @@
 #include "Desktop.h"
 
 #include "EndToEnd.h"
+#include "WindowCapture.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +15,6 @@
 
 // Last, since Xlib defines macros (None, Bool, Status) that clash with names in SFML's headers.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace e2e {
 
@@ -118,36 +118,7 @@ OtherWindow::~OtherWindow() {
 }
 
 sf::Image screenshot() {
-    sf::Image image;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return image;
-    const ::Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    const auto width = static_cast<unsigned>(attributes.width);
-    const auto height = static_cast<unsigned>(attributes.height);
-    XImage* pixels = XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
-    if (pixels && pixels->bits_per_pixel == 32 && pixels->red_mask == 0xff0000 &&
-        pixels->green_mask == 0xff00 && pixels->blue_mask == 0xff) {
-        std::vector<sf::Uint8> rgba(width * height * 4);
-        for (unsigned y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const sf::Uint8*>(pixels->data) +
-                              static_cast<std::size_t>(y) * pixels->bytes_per_line;
-            for (unsigned x = 0; x < width; ++x) {
-                sf::Uint8* out = &rgba[(y * width + x) * 4];
-                out[0] = row[x * 4 + 2];
-                out[1] = row[x * 4 + 1];
-                out[2] = row[x * 4];
-                out[3] = 255;
-            }
-        }
-        image.create(width, height, rgba.data());
-    }
-    if (pixels)
-        XDestroyImage(pixels);
-    XCloseDisplay(display);
-    return image;
+    return windowcapture::screen();
 }
 
 sf::IntRect clientArea(const std::string& windowId) {

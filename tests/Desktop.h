@@ -49,7 +49,8 @@ private:
     std::string id;
 };
 
-// The whole screen as it shows now; empty when it cannot be read.
+// The whole screen as it shows now, read as window captures are (no grab, a deadline); empty
+// when it cannot be read.
 sf::Image screenshot();
 
 // The inside of a window (without the decorations) in screen pixels; empty when unknown.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <poll.h>
@@ -191,7 +192,10 @@ sf::Image readOnce(Connection& connection, xcb_window_t window, bool* answered) 
 
 } // namespace
 
-sf::Image shown(unsigned long window, double seconds, std::string* stuck) {
+namespace {
+
+// A capture of a window, or of the whole screen when none is named.
+sf::Image capture(std::optional<xcb_window_t> window, double seconds, std::string* stuck) {
     std::string problem;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(seconds));
@@ -200,8 +204,10 @@ sf::Image shown(unsigned long window, double seconds, std::string* stuck) {
     // The server refuses the image while the window is not yet mapped or not wholly on the
     // screen; a move is the caller's job, so try again briefly while it settles.
     for (int attempt = 0; connection.open() && attempt < 100; ++attempt) {
+        const xcb_window_t target =
+            window ? *window : xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data->root;
         bool answered = true;
-        image = readOnce(connection, static_cast<xcb_window_t>(window), &answered);
+        image = readOnce(connection, target, &answered);
         if (image.getSize().x > 0 || !answered)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -215,6 +221,16 @@ sf::Image shown(unsigned long window, double seconds, std::string* stuck) {
     else
         ADD_FAILURE() << "window capture: " << problem;
     return image;
+}
+
+} // namespace
+
+sf::Image shown(unsigned long window, double seconds, std::string* stuck) {
+    return capture(static_cast<xcb_window_t>(window), seconds, stuck);
+}
+
+sf::Image screen(double seconds, std::string* stuck) {
+    return capture(std::nullopt, seconds, stuck);
 }
 
 sf::Image shown(const sf::RenderWindow& window) {

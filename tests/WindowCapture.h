@@ -17,6 +17,8 @@ sf::Image backBuffer(const sf::RenderWindow& window);
 // `seconds`, `stuck` is told what went unanswered; without `stuck` the test fails saying so.
 sf::Image shown(unsigned long window, double seconds = 10, std::string* stuck = nullptr);
 sf::Image shown(const sf::RenderWindow& window);
+// The whole screen, read the same way.
+sf::Image screen(double seconds = 10, std::string* stuck = nullptr);
 
 // Pixels that differ between two images of the same size; every pixel when the sizes differ.
 int countDiffering(const sf::Image& a, const sf::Image& b);
