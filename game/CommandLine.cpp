@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "Surroundings.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -13,11 +15,11 @@ void printUsage() {
                 "start screen and Escape on the start screen quits. F11 or Alt+Enter switches\n"
                 "full screen. The game pauses while its window does not have the focus.\n"
                 "\n"
-                "Run it from the directory that holds Sprites/, Fonts/ and Audio/ (such as\n"
-                "build/run); it writes its log Debugthrimble.log there.\n"
+                "%s"
                 "\n"
                 "  --help     print this text and exit\n"
-                "  --version  print the version and exit\n");
+                "  --version  print the version and exit\n",
+                usageOfSurroundings());
 }
 
 } // namespace

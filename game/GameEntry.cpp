@@ -2,6 +2,7 @@
 
 #include "GameStart.h"
 #include "LoadResources.h"
+#include "Surroundings.h"
 #include <thrimble/DisplayManager.h>
 #include <thrimble/GameManager.h>
 #include <thrimble/LogManager.h>
@@ -17,40 +18,22 @@
 #include <filesystem>
 #include <string>
 
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 // Points the standard error stream at /dev/null while it lives. ALSA and OpenAL Soft write
 // there directly whenever a device fails to open; nothing the user could act on.
 class QuietStandardError {
 public:
-    QuietStandardError() : saved(dup(STDERR_FILENO)) {
-        const int null = open("/dev/null", O_WRONLY);
-        if (saved < 0 || null < 0) {
-            if (null >= 0)
-                close(null);
-            return;
-        }
-        std::fflush(stderr);
-        dup2(null, STDERR_FILENO);
-        close(null);
-    }
-    ~QuietStandardError() {
-        if (saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(saved, STDERR_FILENO);
-        close(saved);
-    }
+    QuietStandardError() : saved(tb::Platform::silenceStandardError()) {}
+    ~QuietStandardError() { tb::Platform::restoreStandardError(saved); }
     QuietStandardError(const QuietStandardError&) = delete;
     QuietStandardError& operator=(const QuietStandardError&) = delete;
 
 private:
     int saved;
 };
+
+constexpr const char* openAlLibrary = "OpenAL32.dll";
 
 // Whether OpenAL can open the default device. SFML does not say; without a device it reports
 // every failed call of every sound on the standard error stream, and a playing music stream
@@ -59,8 +42,10 @@ private:
 bool soundDeviceOpens() {
     using OpenDevice = void* (*)(const char*);
     using CloseDevice = char (*)(void*);
-    const auto openDevice = reinterpret_cast<OpenDevice>(dlsym(RTLD_DEFAULT, "alcOpenDevice"));
-    const auto closeDevice = reinterpret_cast<CloseDevice>(dlsym(RTLD_DEFAULT, "alcCloseDevice"));
+    const auto openDevice =
+        reinterpret_cast<OpenDevice>(tb::Platform::loadedFunction(openAlLibrary, "alcOpenDevice"));
+    const auto closeDevice = reinterpret_cast<CloseDevice>(
+        tb::Platform::loadedFunction(openAlLibrary, "alcCloseDevice"));
     if (!openDevice || !closeDevice)
         return true;
     const QuietStandardError quiet;
@@ -91,7 +76,7 @@ int refuseWithoutWindow(tb::GameManager& game) {
     std::string reason = tb::DisplayManager::getInstance().getFailureReason();
     if (reason.empty())
         reason = "the display manager did not start";
-    std::fprintf(stderr, "thrimble: no window could be opened: %s\n", reason.c_str());
+    reportFatal("thrimble: no window could be opened: " + reason);
     game.shutDown();
     return 1;
 }
@@ -113,6 +98,11 @@ int runThrimble() {
     tb::GameManager& game = tb::GameManager::getInstance();
     tb::LogManager& log = tb::LogManager::getInstance();
     tb::Platform::installStopSignals();
+    std::string problem;
+    if (!settleSurroundings(problem)) {
+        reportFatal(problem);
+        return 1;
+    }
     warnWithoutData();
     const bool sound = soundDeviceOpens();
     if (!sound)

@@ -11,7 +11,10 @@
 #include <sstream>
 #include <string>
 
+// The shell helpers need a POSIX shell; the Windows build's tests run without them.
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace testsupport {
 
@@ -40,6 +43,7 @@ inline void writeFile(const std::string& path, const std::string& text) {
     file << text;
 }
 
+#ifndef _WIN32
 inline std::string shellQuoted(const std::string& text) {
     std::string out = "'";
     for (char c : text)
@@ -86,5 +90,6 @@ inline std::string outputWithin(const std::string& command, double seconds = 30,
         *exitStatus = code;
     return out;
 }
+#endif
 
 } // namespace testsupport

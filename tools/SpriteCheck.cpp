@@ -4,6 +4,7 @@
 #include "SpriteFileAnalysis.h"
 
 #include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
 #include <thrimble/ResourceManager.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -168,11 +170,21 @@ void printUsage(std::ostream& out) {
 
 // The log is opened in a fresh temporary directory, so that the checker never empties the
 // log of a game run in the caller's directory.
+// Only a directory this call made is taken, so two checkers never share one.
 fs::path makeScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "thrimble-sprite-check-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (error)
         return {};
-    return pattern;
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate =
+            temporary / ("thrimble-sprite-check-" + std::to_string(random() % 1000000000));
+        if (fs::create_directory(candidate, error))
+            return candidate;
+    }
+    return {};
 }
 
 } // namespace
@@ -191,7 +203,7 @@ int main(int argc, char** argv) {
     }
     // The resource manager builds its sound records with it, but nothing here plays a sound, so
     // OpenAL's silent driver spares a machine without a sound card a page of errors.
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    tb::Platform::setEnvironment("ALSOFT_DRIVERS", "null");
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i)
         files.push_back(fs::absolute(argv[i]));

@@ -23,13 +23,18 @@ LogManager& LogManager::getInstance() {
 int LogManager::startUp() {
     if (started)
         return 0;
-    logFile = std::fopen(fileName, "w+");
+    const std::string path = folder.empty() ? fileName : folder + "/" + fileName;
+    logFile = std::fopen(path.c_str(), "w+");
     flush = true;
     if (!logFile)
         return -1;
     started = true;
     writeLog("LOG MANAGER STARTED\n");
     return 0;
+}
+
+void LogManager::setFolder(const std::string& newFolder) {
+    folder = newFolder;
 }
 
 void LogManager::shutDown() {

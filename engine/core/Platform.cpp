@@ -2,8 +2,13 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <time.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tb {
 
@@ -89,6 +94,42 @@ bool Platform::stopRequested() {
 
 void Platform::clearStopRequest() {
     stopFlag = 0;
+}
+
+void Platform::setEnvironment(const char* name, const char* value) {
+    setenv(name, value, 1);
+}
+
+void Platform::setDefaultEnvironment(const char* name, const char* value) {
+    setenv(name, value, 0);
+}
+
+int Platform::silenceStandardError() {
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved < 0 || null < 0) {
+        if (null >= 0)
+            close(null);
+        if (saved >= 0)
+            close(saved);
+        return -1;
+    }
+    std::fflush(stderr);
+    dup2(null, STDERR_FILENO);
+    close(null);
+    return saved;
+}
+
+void Platform::restoreStandardError(int token) {
+    if (token < 0)
+        return;
+    std::fflush(stderr);
+    dup2(token, STDERR_FILENO);
+    close(token);
+}
+
+void* Platform::loadedFunction(const char*, const char* name) {
+    return dlsym(RTLD_DEFAULT, name);
 }
 
 void Platform::setWallClockSource(std::function<WallTime()> source) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 // Last, since Xlib defines macros (None, Bool, Status) that clash with names in SFML's headers.
@@ -21,7 +22,28 @@ Display* xDisplay(void* display) {
 // without one never does.
 constexpr auto frameExtentsWait = std::chrono::milliseconds(500);
 
+// Why no X display could be opened.
+std::string noDisplayReason() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return "cannot open X display: DISPLAY is not set";
+    return std::string("cannot open X display ") + name;
+}
+
 } // namespace
+
+// The asking connection stays open until SFML has its own: an X server resets when its last
+// client leaves, and refuses the connections that come during the reset.
+void* DesktopWindow::holdDesktop(std::string& failure) {
+    Display* probe = XOpenDisplay(nullptr);
+    failure = probe ? "" : noDisplayReason();
+    return probe;
+}
+
+void DesktopWindow::releaseDesktop(void* held) {
+    if (held)
+        XCloseDisplay(xDisplay(held));
+}
 
 DesktopWindow::~DesktopWindow() {
     detach();

@@ -1,6 +1,7 @@
 #include <thrimble/DisplayManager.h>
 
 #include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
 #include <thrimble/WorldManager.h>
 
 #include <algorithm>
@@ -8,9 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-
-// Last, since Xlib defines macros (None, Bool, Status) that clash with names in SFML's headers.
-#include <X11/Xlib.h>
 
 namespace tb {
 
@@ -35,18 +33,6 @@ sf::Color toSfmlColor(Color color) {
     }
 }
 
-namespace {
-
-// Why no X display could be opened.
-std::string noDisplayReason() {
-    const char* name = std::getenv("DISPLAY");
-    if (!name || !*name)
-        return "cannot open X display: DISPLAY is not set";
-    return std::string("cannot open X display ") + name;
-}
-
-} // namespace
-
 DisplayManager::DisplayManager() = default;
 
 DisplayManager::~DisplayManager() {
@@ -62,17 +48,14 @@ int DisplayManager::startUp() {
     if (window)
         return 0;
     LogManager& log = LogManager::getInstance();
-    // SFML aborts the whole process when it cannot reach the X server, so ask first. The asking
-    // connection stays open until SFML has its own: an X server resets when its last client
-    // leaves, and refuses the connections that come during the reset.
-    Display* probe = XOpenDisplay(nullptr);
-    failureReason = probe ? "" : noDisplayReason();
+    // SFML aborts the whole process when it cannot reach the desktop, so ask first.
+    void* probe = DesktopWindow::holdDesktop(failureReason);
     // Mesa's software renderer spreads each frame over a thread per core; with many cores the
     // hand-offs of these small frames now and then make a pass overrun its frame. Eight
     // threads at most keep the passes evenly spaced and still share the rasterising. A user's
     // own setting stands, and hardware drivers ignore it.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
+    Platform::setDefaultEnvironment("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str());
     if (failureReason.empty()) {
         window = new sf::RenderWindow(sf::VideoMode(pixelsAcross, pixelsDown, 32),
                                       sf::String(defaultWindowTitle), sf::Style::Default);
@@ -81,7 +64,7 @@ int DisplayManager::startUp() {
         // A new window's back buffer holds whatever the driver left there; the first frame
         // should start from the background like every later one.
         window->clear(backgroundColor);
-        XCloseDisplay(probe);
+        DesktopWindow::releaseDesktop(probe);
         desktop.attach(window->getSystemHandle());
         // The picture's aspect, and a quarter of its size as the smallest that stays legible.
         desktop.setSizeHints(sf::Vector2u(pixelsAcross, pixelsDown),

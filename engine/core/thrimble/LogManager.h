@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace tb {
 
@@ -27,6 +28,10 @@ public:
     void setFlush(bool doFlush);
 
     const char* getFileName() const { return fileName; }
+
+    // Puts the log file in `folder` rather than the working directory, from the next startUp;
+    // for a program whose working directory holds its data where it may not write.
+    void setFolder(const std::string& folder);
     int getLogLevel() const { return logLevel; }
 
 private:
@@ -34,6 +39,7 @@ private:
     int writeEntry(const char* format, std::va_list arguments);
 
     const char* fileName = "Debugthrimble.log";
+    std::string folder;
     bool flush = false;
     std::FILE* logFile = nullptr;
     int logLevel = 1;

@@ -34,7 +34,7 @@ public:
     static void sleepMilliseconds(int milliseconds);
 
     // Asks for, and gives back, a timer resolution of the given milliseconds.
-    // Linux timers are already that fine, so only the balance of requests is kept.
+    // Linux timers are already that fine, so there only the balance of requests is kept.
     static void requestTimerResolution(int milliseconds);
     static void releaseTimerResolution(int milliseconds);
     static int timerResolutionRequests();
@@ -43,6 +43,19 @@ public:
     static void installStopSignals();
     static bool stopRequested();
     static void clearStopRequest();
+
+    // Sets an environment variable; the default only when the user has not set it already.
+    static void setEnvironment(const char* name, const char* value);
+    static void setDefaultEnvironment(const char* name, const char* value);
+
+    // Points the standard error stream at the null device; the token given back restores it.
+    // Some libraries write there directly when a device fails, with nothing a user could act on.
+    static int silenceStandardError();
+    static void restoreStandardError(int token);
+
+    // A function of a library the program has already loaded, looked up by name rather than
+    // linked; `library` names its module where the system needs one (OpenAL32.dll on Windows).
+    static void* loadedFunction(const char* library, const char* name);
 
     // Test hooks: replace a source; an empty function restores the system's.
     static void setWallClockSource(std::function<WallTime()> source);

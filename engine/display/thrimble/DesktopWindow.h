@@ -6,6 +6,8 @@
 #include <SFML/System/Vector2.hpp>
 #include <SFML/Window/WindowHandle.hpp>
 
+#include <string>
+
 namespace tb {
 
 class DesktopWindow {
@@ -14,6 +16,12 @@ public:
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Asks whether the desktop can be reached, before SFML opens a window (SFML ends the whole
+    // process when it cannot). What it gives back is held until the window is open and then
+    // handed to releaseDesktop; null, with the reason in `failure`, when there is no desktop.
+    static void* holdDesktop(std::string& failure);
+    static void releaseDesktop(void* held);
 
     // Connects to the X display and takes the window; false when the display cannot be reached.
     bool attach(sf::WindowHandle handle);

@@ -1,0 +1,20 @@
+# The Windows build (cross-compiled with cmake/mingw-w64-x86_64.cmake against the libraries of
+# scripts/windows-deps): SFML and its own libraries linked statically, the C and C++ runtimes
+# too, so that the programs need no DLL but OpenAL32.dll (and what it needs), which a player
+# may replace with another OpenAL.
+set(SFML_STATIC_LIBRARIES TRUE)
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -static")
+# No Debian package, no X11 window code, no Linux-only tools, tests or benchmarks.
+set(THRIMBLE_BENCHMARKS OFF CACHE BOOL "" FORCE)
+
+# libmpg123 as a plain archive: pkg-config is not at hand on every Windows machine that builds
+# a game, so the installed package names the archive itself (ThrimbleConfig.cmake).
+find_library(THRIMBLE_MPG123_ARCHIVE NAMES libmpg123.a mpg123 REQUIRED)
+find_path(THRIMBLE_MPG123_INCLUDE mpg123.h REQUIRED)
+add_library(thrimble_mpg123 INTERFACE)
+target_link_libraries(thrimble_mpg123 INTERFACE
+  "$<BUILD_INTERFACE:${THRIMBLE_MPG123_ARCHIVE}>" "$<INSTALL_INTERFACE:Thrimble::mpg123>" shlwapi)
+target_include_directories(thrimble_mpg123 INTERFACE "$<BUILD_INTERFACE:${THRIMBLE_MPG123_INCLUDE}>")
+add_library(PkgConfig::MPG123 ALIAS thrimble_mpg123)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run)

@@ -1,0 +1,16 @@
+# The tests of the Windows build: the engine's unit and world tests, each run under Wine in a
+# prefix of its own (scripts/wine-run, CMake's emulator for this build). The tests that drive
+# the real program under Wine run from the Linux build (THRIMBLE_WINDOWS_BUILD there).
+find_package(GTest REQUIRED)
+set(THRIMBLE_TEST_ROOT ${CMAKE_BINARY_DIR}/testrun)
+foreach(name LogManagerTest ClockTest ObjectTest WorldManagerTest WorldDifferentialTest EventTest)
+  add_executable(${name} ${name}.cpp)
+  target_link_libraries(${name} PRIVATE thrimble_game GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    THRIMBLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" THRIMBLE_RUN_DIR="${THRIMBLE_RUN_DIR}"
+    THRIMBLE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(workdir ${THRIMBLE_TEST_ROOT}/${name})
+  file(MAKE_DIRECTORY ${workdir})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "THRIMBLE_NO_MESSAGE_BOX=1")
+endforeach()
