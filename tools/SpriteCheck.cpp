@@ -204,6 +204,8 @@ int main(int argc, char** argv) {
     // The resource manager builds its sound records with it, but nothing here plays a sound, so
     // OpenAL's silent driver spares a machine without a sound card a page of errors.
     tb::Platform::setEnvironment("ALSOFT_DRIVERS", "null");
+    // The same for SDL's, through which the Windows build's OpenAL plays.
+    tb::Platform::setEnvironment("SDL_AUDIODRIVER", "dummy");
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i)
         files.push_back(fs::absolute(argv[i]));
