@@ -18,8 +18,13 @@
 
 namespace testsupport {
 
+// On Windows in text mode: the log is a text file there, with CR LF line ends.
 inline std::string readFile(const std::string& path) {
+#ifdef _WIN32
+    std::ifstream file(path);
+#else
     std::ifstream file(path, std::ios::binary);
+#endif
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();

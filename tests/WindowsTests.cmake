@@ -14,3 +14,7 @@ foreach(name LogManagerTest ClockTest ObjectTest WorldManagerTest WorldDifferent
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "THRIMBLE_NO_MESSAGE_BOX=1")
 endforeach()
+
+# Run by the Linux build's Wine pacing test, from the game's unpacked folder.
+add_executable(PassSpacingProbe PassSpacingProbe.cpp)
+target_link_libraries(PassSpacingProbe PRIVATE thrimble_game)

@@ -1,0 +1,393 @@
+// The Windows build as a player meets it: the player's zip unpacked into a fresh folder, its
+// thrimble.exe run under Wine (a prefix of its own for every run, made and removed here) on an
+// X server of its own, started from another folder than its own. What the screen shows, what the
+// keys do, what reaches standard output, the log in the prefix's %LOCALAPPDATA%\Thrimble, the
+// sound as SDL's disk driver writes it, the faults a broken folder or a missing device give, and
+// the spacing of the passes of the same loop under Wine.
+#include "EndToEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using namespace e2e;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string withoutCarriageReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// The unpacked zip and a Wine prefix for one run of its program; the prefix goes with it.
+class WineRun {
+public:
+    explicit WineRun(const std::string& name) : root(fs::current_path() / name) {
+        fs::remove_all(root);
+        fs::create_directories(root / "elsewhere");
+        unpacked = shell("unzip -q '" + std::string(THRIMBLE_WINDOWS_ZIP) + "' -d '" +
+                             (root / "unpacked").string() + "'",
+                         120) == 0;
+        for (const auto& entry : fs::directory_iterator(root / "unpacked"))
+            folder = entry.path();
+    }
+    ~WineRun() {
+        game.reset();
+        fs::remove_all(root);
+    }
+
+    bool ready() const { return unpacked && fs::exists(folder / "thrimble.exe"); }
+    const fs::path& gameFolder() const { return folder; }
+    fs::path prefix() const { return root / "prefix"; }
+    fs::path soundFile() const { return root / "sound.raw"; }
+
+    // Starts a program of the folder (or the game), with the working directory elsewhere.
+    Game& start(std::vector<std::pair<std::string, std::string>> environment = {}) {
+        environment.emplace_back("THRIMBLE_WINE_PREFIX", prefix().string());
+        environment.emplace_back("THRIMBLE_WINE_SECONDS", "240");
+        std::vector<std::string> before = {THRIMBLE_WINE_RUN};
+        GameOptions options{root / "elsewhere", before, environment, {}, folder / "thrimble.exe"};
+        game = std::make_unique<Game>(options);
+        return *game;
+    }
+
+    // The log where the program keeps it, with Windows' line ends made plain.
+    std::string log(bool* windowsLineEnds = nullptr) const {
+        std::error_code error;
+        for (const auto& user : fs::directory_iterator(prefix() / "drive_c" / "users", error)) {
+            const fs::path path =
+                user.path() / "AppData" / "Local" / "Thrimble" / "Debugthrimble.log";
+            if (!fs::exists(path))
+                continue;
+            const std::string text = readAll(path);
+            if (windowsLineEnds)
+                *windowsLineEnds =
+                    text.find("\r\n") != std::string::npos &&
+                    std::count(text.begin(), text.end(), '\n') ==
+                        static_cast<long>(text.size() - withoutCarriageReturns(text).size());
+            return withoutCarriageReturns(text);
+        }
+        return {};
+    }
+
+private:
+    fs::path root;
+    fs::path folder;
+    bool unpacked = false;
+    std::unique_ptr<Game> game;
+};
+
+bool logHas(const std::vector<std::string>& messages, const std::string& message) {
+    return std::find(messages.begin(), messages.end(), message) != messages.end();
+}
+
+// The player is the only white thing below the counters' row.
+std::optional<sf::Vector2f> playerAt(const Window& window) {
+    return centreOfHue(window.capture(), cells(0, 2, 120, 34), Hue::White);
+}
+
+bool focus(const std::string& windowId) {
+    return shell("xdotool windowfocus --sync " + windowId + " >/dev/null 2>&1", 20) == 0;
+}
+
+// 16-bit samples as SDL's disk driver writes them; the loudest in each stretch of `step`.
+std::vector<int> loudness(const fs::path& file, std::size_t from, std::size_t step) {
+    const std::string data = readAll(file);
+    std::vector<int> peaks;
+    for (std::size_t at = from & ~std::size_t(1); at + step <= data.size(); at += step) {
+        int peak = 0;
+        for (std::size_t i = at; i + 1 < at + step; i += 2) {
+            const auto sample = static_cast<int16_t>(static_cast<uint8_t>(data[i]) |
+                                                     (static_cast<uint8_t>(data[i + 1]) << 8));
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        }
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+// The time of day of a log stamp ("12: 05 : 09") in seconds, or -1.
+int stampSeconds(const std::string& log) {
+    static const std::regex stamp(R"((\d\d): (\d\d) : (\d\d)\n)");
+    std::smatch found;
+    if (!std::regex_search(log, found, stamp))
+        return -1;
+    return std::stoi(found[1]) * 3600 + std::stoi(found[2]) * 60 + std::stoi(found[3]);
+}
+
+int localSecondsNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+class EndToEndWineTest : public testing::Test {
+protected:
+    XServer x;
+};
+
+TEST_F(EndToEndWineTest, TheZipsProgramPlaysAGameWithSoundAndEndsCleanly) {
+    ASSERT_TRUE(x.running());
+    WineRun run("play");
+    ASSERT_TRUE(run.ready()) << "the player's zip did not unpack into a folder with thrimble.exe";
+    const int startedAt = localSecondsNow();
+    Game& game =
+        run.start({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", run.soundFile().string()}});
+    const Window window = Window::find(120);
+    ASSERT_TRUE(window.found()) << game.standardError();
+    ASSERT_TRUE(window.placeAndFocus());
+    sf::Image seen;
+    ASSERT_TRUE(window.waitFor(showsStartScreen, 60, &seen)) << "no start screen under Wine";
+    EXPECT_EQ(game.lineCount(), 0u);
+
+    ASSERT_TRUE(keyPress("space"));
+    ASSERT_TRUE(game.waitForLines(48, 30)) << "a game did not start with its 24 letters";
+    static const std::regex spawn(
+        R"(Spawn position: \((-?\d+\.\d\d),(-?\d+\.\d\d)\) from spawnindex (-?\d+)\n)");
+    static const std::regex velocity(
+        R"(Object made with velocity \((-?\d+\.\d{6}),(-?\d+\.\d{6})\)\n)");
+    const std::vector<Line> lines = game.lines();
+    for (std::size_t i = 0; i + 1 < 48; i += 2) {
+        EXPECT_TRUE(std::regex_match(lines[i].text, spawn)) << lines[i].text;
+        EXPECT_TRUE(std::regex_match(lines[i + 1].text, velocity)) << lines[i + 1].text;
+    }
+    ASSERT_TRUE(window.waitFor(showsCounters, 20, &seen)) << "no counters";
+
+    // Held, D moves the player to the right; let go, it stands.
+    const auto from = playerAt(window);
+    ASSERT_TRUE(keyDown("d"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ASSERT_TRUE(keyUp("d"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto to = playerAt(window);
+    ASSERT_TRUE(from && to);
+    EXPECT_GT(to->x - from->x, 100)
+        << "D held moved the player from " << from->x << " to " << to->x;
+
+    // Right and Left count as a right and a wrong letter: each plays its sound.
+    ASSERT_TRUE(keyPress("Right"));
+    ASSERT_TRUE(keyPress("Left"));
+
+    // Another window takes the focus: the game pauses, no letter comes, and it goes on after.
+    const std::string otherPid =
+        shellOutput("timeout 120 xmessage -title 'Another program' -geometry 160x60-0-0 another "
+                    ">/dev/null 2>&1 & echo $!");
+    const std::string other =
+        shellOutput("timeout 20 xdotool search --sync --onlyvisible --name '^Another program$' "
+                    "2>/dev/null | head -1");
+    ASSERT_FALSE(other.empty()) << "no other window to give the focus to";
+    ASSERT_TRUE(focus(other.substr(0, other.find('\n'))));
+    bool paused = false;
+    for (int attempt = 0; attempt < 100 && !paused; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        paused = logHas(logMessages(run.log()), "Game paused: the window lost the focus\n");
+    }
+    EXPECT_TRUE(paused) << "the game did not pause when its window lost the focus";
+    const std::size_t during = game.lineCount();
+    const sf::Image before = window.capture();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const sf::Image after = window.capture();
+    EXPECT_EQ(game.lineCount(), during) << "letters came while paused";
+    ASSERT_EQ(before.getSize(), after.getSize());
+    EXPECT_TRUE(std::equal(before.getPixelsPtr(),
+                           before.getPixelsPtr() + before.getSize().x * before.getSize().y * 4,
+                           after.getPixelsPtr()))
+        << "the picture changed while paused";
+    shell("kill " + otherPid.substr(0, otherPid.find('\n')) + " 2>/dev/null || true");
+    ASSERT_TRUE(focus(window.getId()));
+    bool resumed = false;
+    for (int attempt = 0; attempt < 100 && !resumed; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        resumed = logHas(logMessages(run.log()), "Game goes on\n");
+    }
+    EXPECT_TRUE(resumed) << "the game did not go on when the focus came back";
+
+    // Escape released in a game brings the start screen back; on it, Escape ends the program.
+    ASSERT_TRUE(keyPress("Escape"));
+    ASSERT_TRUE(window.waitFor(showsStartScreen, 20)) << "Escape did not end the game";
+    ASSERT_TRUE(keyPress("Escape"));
+    const std::optional<int> status = game.waitForExit(60);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after Escape";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << game.standardError();
+
+    bool windowsLineEnds = false;
+    const std::string log = run.log(&windowsLineEnds);
+    ASSERT_FALSE(log.empty()) << "no log in %LOCALAPPDATA%\\Thrimble";
+    EXPECT_TRUE(windowsLineEnds) << "the log's lines do not all end in CR LF";
+    EXPECT_FALSE(fs::exists(run.gameFolder() / "Debugthrimble.log"));
+    bool wellFormed = false;
+    const std::vector<std::string> messages = logMessages(log, &wellFormed);
+    EXPECT_TRUE(wellFormed);
+    const std::vector<std::string> startUp = {"LOG MANAGER STARTED\n",
+                                              "Starting World Manager\n",
+                                              "World Manager started succesfully\n",
+                                              "Display manager started successfully\n",
+                                              "Game Manager started successfully\n",
+                                              "Clock constructer complete\n"};
+    std::size_t next = 0;
+    for (const std::string& message : messages)
+        if (next < startUp.size() && message == startUp[next])
+            ++next;
+    EXPECT_EQ(next, startUp.size()) << "start-up line missing or out of order: "
+                                    << (next < startUp.size() ? startUp[next] : "");
+    // The shut-down: the world removes what is left (the start screen at least), last of all.
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(std::regex_match(messages.back(),
+                                 std::regex(R"(Object \d+ successfull found for removal\n)")))
+        << messages.back();
+    // The stamps are Windows' local time of day, as Wine gives it from this machine's.
+    const int stamp = stampSeconds(log);
+    ASSERT_GE(stamp, 0);
+    EXPECT_LE(std::abs(stamp - startedAt) % (24 * 3600), 180)
+        << "first stamp " << stamp << " s, started at " << startedAt << " s of the day";
+
+    // The music from the start, the two effects over it: the device was not silent.
+    const std::vector<int> peaks = loudness(run.soundFile(), 0, 44100 * 4 / 10);
+    ASSERT_FALSE(peaks.empty()) << "SDL's disk driver wrote nothing";
+    const long loud = std::count_if(peaks.begin(), peaks.end(), [](int p) { return p > 1000; });
+    EXPECT_GT(loud, static_cast<long>(peaks.size()) / 2)
+        << loud << " of " << peaks.size() << " tenths of a second were heard";
+}
+
+TEST_F(EndToEndWineTest, WithoutMusicAnEffectAloneReachesTheSoundDevice) {
+    ASSERT_TRUE(x.running());
+    WineRun run("effect");
+    ASSERT_TRUE(run.ready());
+    fs::remove_all(run.gameFolder() / "Audio" / "Music");
+    Game& game =
+        run.start({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", run.soundFile().string()}});
+    const Window window = Window::find(120);
+    ASSERT_TRUE(window.found()) << game.standardError();
+    ASSERT_TRUE(window.placeAndFocus());
+    ASSERT_TRUE(window.waitFor(showsStartScreen, 60));
+    ASSERT_TRUE(keyPress("space"));
+    ASSERT_TRUE(game.waitForLines(48, 30));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::error_code error;
+    const std::size_t quietUntil = fs::file_size(run.soundFile(), error);
+    ASSERT_FALSE(error) << "SDL's disk driver made no file";
+    ASSERT_TRUE(keyPress("Right"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(keyPress("Escape"));
+    ASSERT_TRUE(window.waitFor(showsStartScreen, 20));
+    ASSERT_TRUE(keyPress("Escape"));
+    const std::optional<int> status = game.waitForExit(60);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+
+    const std::vector<int> before = loudness(run.soundFile(), 0, 4410);
+    const std::vector<int> after = loudness(run.soundFile(), quietUntil, 4410);
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(*std::max_element(before.begin(), before.end()), 0)
+        << "sound before any effect, though there is no music";
+    EXPECT_GT(*std::max_element(after.begin(), after.end()), 1000) << "the effect was not heard";
+}
+
+TEST_F(EndToEndWineTest, BrokenFolderNoSoundDeviceAndAMissingSprite) {
+    ASSERT_TRUE(x.running());
+    {
+        SCOPED_TRACE("no data beside the program");
+        WineRun run("no-data");
+        ASSERT_TRUE(run.ready());
+        for (const char* part : {"Sprites", "Audio", "Fonts"})
+            fs::remove_all(run.gameFolder() / part);
+        // No THRIMBLE_NO_MESSAGE_BOX: standard error is a file here, so no box may wait.
+        Game& game = run.start();
+        const std::optional<int> status = game.waitForExit(120);
+        ASSERT_TRUE(status.has_value()) << "the program went on without its data";
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
+        const std::string error = withoutCarriageReturns(game.standardError());
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_NE(error.find("thrimble: no Sprites folder beside thrimble.exe"), std::string::npos)
+            << error;
+    }
+    {
+        SCOPED_TRACE("no sound device");
+        WineRun run("no-sound");
+        ASSERT_TRUE(run.ready());
+        Game& game = run.start({{"SDL_AUDIODRIVER", "no-such-driver"}});
+        const Window window = Window::find(120);
+        ASSERT_TRUE(window.found());
+        ASSERT_TRUE(window.placeAndFocus());
+        ASSERT_TRUE(window.waitFor(showsStartScreen, 60));
+        ASSERT_TRUE(keyPress("space"));
+        ASSERT_TRUE(game.waitForLines(48, 30)) << "no game without a sound device";
+        ASSERT_TRUE(keyPress("Right"));
+        ASSERT_TRUE(keyPress("Escape"));
+        ASSERT_TRUE(window.waitFor(showsStartScreen, 20));
+        ASSERT_TRUE(keyPress("Escape"));
+        const std::optional<int> status = game.waitForExit(60);
+        ASSERT_TRUE(status && WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        const std::string error = withoutCarriageReturns(game.standardError());
+        EXPECT_EQ(error, "thrimble: no sound device could be opened; playing without sound\n");
+    }
+    {
+        SCOPED_TRACE("a missing sprite");
+        WineRun run("no-sprite");
+        ASSERT_TRUE(run.ready());
+        fs::remove(run.gameFolder() / "Sprites" / "Enemy Sprites" / "E7.txt");
+        Game& game = run.start({{"SDL_AUDIODRIVER", "dummy"}});
+        const Window window = Window::find(120);
+        ASSERT_TRUE(window.found());
+        ASSERT_TRUE(window.placeAndFocus());
+        ASSERT_TRUE(window.waitFor(showsStartScreen, 60));
+        ASSERT_TRUE(keyPress("Escape"));
+        const std::optional<int> status = game.waitForExit(60);
+        ASSERT_TRUE(status && WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        const std::vector<std::string> messages = logMessages(run.log());
+        EXPECT_TRUE(logHas(
+            messages, "RESOURCE MANAGER ERROR: COULD NOT FIND FILE Sprites/Enemy Sprites/E7.txt\n"))
+            << run.log();
+    }
+}
+
+TEST_F(EndToEndWineTest, PassesUnderWineAreSpacedByTheFrameTime) {
+    ASSERT_TRUE(x.running());
+    WineRun run("pacing");
+    ASSERT_TRUE(run.ready());
+    fs::copy_file(THRIMBLE_WINDOWS_PROBE, run.gameFolder() / "PassSpacingProbe.exe");
+    // The probe reads its data by relative paths: it runs in the game's folder.
+    GameOptions options{run.gameFolder(),
+                        {"sh", "-c", "exec \"$0\" \"$1\" 330", THRIMBLE_WINE_RUN},
+                        {{"THRIMBLE_WINE_PREFIX", run.prefix().string()},
+                         {"THRIMBLE_WINE_SECONDS", "240"},
+                         {"SDL_AUDIODRIVER", "dummy"}},
+                        {},
+                        "./PassSpacingProbe.exe"};
+    Game probe(options);
+    const std::optional<int> status = probe.waitForExit(280);
+    ASSERT_TRUE(status && WIFEXITED(*status)) << "the probe did not end";
+    ASSERT_EQ(WEXITSTATUS(*status), 0) << probe.standardError();
+    std::string report;
+    for (const Line& line : probe.lines())
+        if (line.text.rfind("passes ", 0) == 0)
+            report = line.text;
+    std::smatch figures;
+    ASSERT_TRUE(std::regex_search(report, figures,
+                                  std::regex(R"(passes (\d+) median ([\d.]+) p99 ([\d.]+))")))
+        << report;
+    EXPECT_GE(std::stoi(figures[1]), 300);
+    const double median = std::stod(figures[2]);
+    EXPECT_NEAR(median, 33.0, 1.0) << report;
+    std::printf("Wine pass spacing: %s", report.c_str());
+}
+
+} // namespace
