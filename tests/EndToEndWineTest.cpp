@@ -102,9 +102,12 @@ bool focus(const std::string& windowId) {
     return shell("xdotool windowfocus --sync " + windowId + " >/dev/null 2>&1", 20) == 0;
 }
 
-// 16-bit samples as SDL's disk driver writes them; the loudest in each stretch of `step`.
-std::vector<int> loudness(const fs::path& file, std::size_t from, std::size_t step) {
-    const std::string data = readAll(file);
+// 16-bit samples as SDL's disk driver writes them, from byte `from` to byte `to` (or the end);
+// the loudest in each stretch of `step` bytes.
+std::vector<int> loudness(const fs::path& file, std::size_t from, std::size_t step,
+                          std::size_t to = std::string::npos) {
+    std::string data = readAll(file);
+    data.resize(std::min(data.size(), to));
     std::vector<int> peaks;
     for (std::size_t at = from & ~std::size_t(1); at + step <= data.size(); at += step) {
         int peak = 0;
@@ -159,10 +162,14 @@ TEST_F(EndToEndWineTest, TheZipsProgramPlaysAGameWithSoundAndEndsCleanly) {
         R"(Spawn position: \((-?\d+\.\d\d),(-?\d+\.\d\d)\) from spawnindex (-?\d+)\n)");
     static const std::regex velocity(
         R"(Object made with velocity \((-?\d+\.\d{6}),(-?\d+\.\d{6})\)\n)");
+    // Standard output is a text stream on Windows: its lines end in CR LF.
     const std::vector<Line> lines = game.lines();
     for (std::size_t i = 0; i + 1 < 48; i += 2) {
-        EXPECT_TRUE(std::regex_match(lines[i].text, spawn)) << lines[i].text;
-        EXPECT_TRUE(std::regex_match(lines[i + 1].text, velocity)) << lines[i + 1].text;
+        EXPECT_TRUE(std::regex_match(withoutCarriageReturns(lines[i].text), spawn))
+            << lines[i].text;
+        EXPECT_TRUE(std::regex_match(withoutCarriageReturns(lines[i + 1].text), velocity))
+            << lines[i + 1].text;
+        EXPECT_EQ(lines[i].text.substr(lines[i].text.size() - 2), "\r\n");
     }
     ASSERT_TRUE(window.waitFor(showsCounters, 20, &seen)) << "no counters";
 
@@ -207,7 +214,9 @@ TEST_F(EndToEndWineTest, TheZipsProgramPlaysAGameWithSoundAndEndsCleanly) {
                            after.getPixelsPtr()))
         << "the picture changed while paused";
     shell("kill " + otherPid.substr(0, otherPid.find('\n')) + " 2>/dev/null || true");
-    ASSERT_TRUE(focus(window.getId()));
+    // Without a window manager Wine takes a click, not a bare focus change, as the user's
+    // coming back to its window.
+    ASSERT_EQ(shell("xdotool mousemove --window " + window.getId() + " 300 300 click 1"), 0);
     bool resumed = false;
     for (int attempt = 0; attempt < 100 && !resumed; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -289,12 +298,15 @@ TEST_F(EndToEndWineTest, WithoutMusicAnEffectAloneReachesTheSoundDevice) {
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 
-    const std::vector<int> before = loudness(run.soundFile(), 0, 4410);
+    const std::vector<int> before = loudness(run.soundFile(), 0, 4410, quietUntil);
     const std::vector<int> after = loudness(run.soundFile(), quietUntil, 4410);
-    ASSERT_FALSE(before.empty());
+    // What the driver had written before the key (maybe nothing yet: the file is buffered) is
+    // silence; after it, the effect.
     ASSERT_FALSE(after.empty());
-    EXPECT_EQ(*std::max_element(before.begin(), before.end()), 0)
-        << "sound before any effect, though there is no music";
+    if (!before.empty()) {
+        EXPECT_EQ(*std::max_element(before.begin(), before.end()), 0)
+            << "sound before any effect, though there is no music";
+    }
     EXPECT_GT(*std::max_element(after.begin(), after.end()), 1000) << "the effect was not heard";
 }
 
