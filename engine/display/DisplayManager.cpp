@@ -1,10 +1,14 @@
 #include <thrimble/DisplayManager.h>
 
 #include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
 #include <thrimble/WorldManager.h>
+
+#include <SFML/System/Err.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -89,8 +93,16 @@ int DisplayManager::startUp() {
         fitWindowToWorkArea();
     }
     glyphCache = {};
-    if (!font.loadFromFile(defaultFontFile))
+    // The font library's own report is replaced by one line that says what follows.
+    std::streambuf* const fontLibraryReports = sf::err().rdbuf(nullptr);
+    const bool fontLoaded = font.loadFromFile(defaultFontFile);
+    sf::err().rdbuf(fontLibraryReports);
+    if (!fontLoaded) {
         log.writeLog(10, "FAILED TO PROPERLY LOAD DEFAULT FONT\n");
+        std::fprintf(stderr,
+                     "%s: the font %s could not be loaded: every character is drawn as a dot\n",
+                     Platform::programName(), defaultFontFile.c_str());
+    }
     if (!window) {
         log.writeLog(10, "DISPLAY MANAGER FAILED TO OPEN WINDOW\n");
         return -1;
@@ -161,6 +173,19 @@ void DisplayManager::fitPictureToWindow() {
 Vector DisplayManager::toPicturePixel(int x, int y) const {
     return Vector((static_cast<float>(x) - pictureCorner.x) / pictureScale,
                   (static_cast<float>(y) - pictureCorner.y) / pictureScale);
+}
+
+Vector DisplayManager::pixelToCell(Vector picturePixel) const {
+    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
+    return Vector(std::floor(picturePixel.x / cellWidth) + static_cast<int>(viewCorner.x),
+                  std::floor(picturePixel.y / cellHeight) + static_cast<int>(viewCorner.y));
+}
+
+Vector DisplayManager::cellToPixel(Vector worldPosition) const {
+    // The same arithmetic as drawCharacter's, so that a cell's pixel is where its glyph stands.
+    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
+    return Vector((worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth,
+                  (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight);
 }
 
 sf::FloatRect DisplayManager::getPictureArea() const {
@@ -255,10 +280,19 @@ int DisplayManager::fillCells(Vector worldPosition, int columns, int rows, Color
 }
 
 int DisplayManager::drawString(Vector worldPosition, std::string text, Color color) {
+    return drawString(worldPosition, std::move(text), color, Alignment::Centred);
+}
+
+int DisplayManager::drawString(Vector worldPosition, std::string text, Color color,
+                               Alignment alignment) {
     if (!window)
         return -1;
     const int length = static_cast<int>(text.size());
-    const float firstX = worldPosition.x - length / 2;
+    float firstX = worldPosition.x;
+    if (alignment == Alignment::Centred)
+        firstX -= length / 2;
+    else if (alignment == Alignment::Right)
+        firstX -= length - 1;
     for (int i = 0; i < length; ++i)
         drawCharacter(Vector(firstX + i, worldPosition.y), text[i], color);
     return 0;

@@ -24,6 +24,11 @@ int InputManager::startUp() {
         return -1;
     }
     display.getWindow()->setKeyRepeatEnabled(false);
+    // Asked once; the window's focus events keep it true from here on.
+    focused = display.getWindow()->hasFocus();
+    readInPass = -1;
+    if (!keyboard.open())
+        LogManager::getInstance().writeLog(10, "Input manager cannot read the keyboard's state\n");
     started = true;
     return 0;
 }
@@ -32,7 +37,29 @@ void InputManager::shutDown() {
     DisplayManager& display = DisplayManager::getInstance();
     if (display.isStarted() && display.getWindow())
         display.getWindow()->setKeyRepeatEnabled(true);
+    keyboard.close();
+    focused = false;
     started = false;
+}
+
+bool InputManager::isKeyDown(Key key) {
+    if (!focused || !DisplayManager::getInstance().getWindow())
+        return false;
+    if (readInPass != GameManager::getInstance().getStepCount())
+        readKeyboard();
+    return keyboard.isHeld(key);
+}
+
+void InputManager::readKeyboard() {
+    readInPass = GameManager::getInstance().getStepCount();
+    keyboard.read();
+}
+
+void InputManager::windowFocusChanged(bool nowFocused) {
+    focused = nowFocused;
+    // Whatever was held belongs to another program now; coming back reads the keyboard afresh.
+    keyboard.clear();
+    readInPass = -1;
 }
 
 Key InputManager::translateKey(sf::Keyboard::Key key) {
@@ -43,6 +70,8 @@ Key InputManager::translateKey(sf::Keyboard::Key key) {
         return Key::Num0;
     if (key >= K::Num1 && key <= K::Num9)
         return static_cast<Key>(static_cast<int>(Key::Num1) + (key - K::Num1));
+    if (key >= K::Numpad0 && key <= K::Numpad9)
+        return static_cast<Key>(static_cast<int>(Key::Numpad0) + (key - K::Numpad0));
     if (key >= K::F1 && key <= K::F12)
         return static_cast<Key>(static_cast<int>(Key::F1) + (key - K::F1));
     switch (key) {
@@ -84,6 +113,18 @@ Key InputManager::translateKey(sf::Keyboard::Key key) {
         return Key::Down;
     case K::Pause:
         return Key::Pause;
+    case K::Backspace:
+        return Key::Backspace;
+    case K::Delete:
+        return Key::Delete;
+    case K::Add:
+        return Key::NumpadPlus;
+    case K::Subtract:
+        return Key::NumpadMinus;
+    case K::Multiply:
+        return Key::NumpadMultiply;
+    case K::Divide:
+        return Key::NumpadDivide;
     default:
         return Key::Undefined;
     }
@@ -138,9 +179,11 @@ void handleWindowEvent(const sf::Event& event) {
         DisplayManager::getInstance().fitPictureToWindow();
         break;
     case sf::Event::LostFocus:
+        InputManager::getInstance().windowFocusChanged(false);
         game.setWindowFocus(false);
         break;
     case sf::Event::GainedFocus:
+        InputManager::getInstance().windowFocusChanged(true);
         game.setWindowFocus(true);
         break;
     default:
@@ -160,7 +203,7 @@ void InputManager::getInput() {
         if (event.type == sf::Event::KeyPressed && isFullScreenKey(event.key))
             DisplayManager::getInstance().toggleFullScreen();
         // A paused game hears nothing until it goes on.
-        if (GameManager::getInstance().isPaused())
+        if (GameManager::getInstance().isPausedForFocus())
             continue;
         switch (event.type) {
         case sf::Event::KeyPressed:
