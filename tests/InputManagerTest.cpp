@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -396,28 +397,69 @@ TEST_F(InputTest, KeyStateAgreesWithSfmlsOwnAskForRandomChords) {
     }
 }
 
-TEST_F(InputTest, TheKeyboardIsReadOnceAPassAndNotWithoutTheFocus) {
-    xdotool("keydown w");
-    const long before = input.getKeyboardReads();
-    // Many asks in one pass: one reading, taken at the first.
-    for (int i = 0; i < 50; ++i)
-        EXPECT_TRUE(input.isKeyDown(tb::Key::W));
-    EXPECT_EQ(input.getKeyboardReads() - before, 1);
-
-    // Another window takes the focus: the held key is another program's now.
-    sf::Window other(sf::VideoMode(100, 100), "Another program");
-    xdotool("windowfocus --sync " + std::to_string(other.getSystemHandle()));
-    for (int attempt = 0; attempt < 300 && input.hasFocus(); ++attempt) {
-        input.getInput();
-        sf::Event event;
-        while (other.pollEvent(event)) {
+// What the key events keep, pass after pass, against SFML's own ask of the X server.
+TEST_F(InputTest, KeysKeptFromTheEventsAgreeWithSfmlsOwnAskForRandomChords) {
+    const std::vector<tb::Key> keys = everyKey();
+    const std::map<tb::Key, sf::Keyboard::Key> sfml = sfmlCodes();
+    std::mt19937 random(1917);
+    const long reads = input.getKeyboardReads();
+    for (int round = 0; round < 8; ++round) {
+        std::vector<tb::Key> chosen;
+        while (chosen.size() < 4) {
+            const tb::Key key = keys[random() % keys.size()];
+            if (std::find(chosen.begin(), chosen.end(), key) == chosen.end())
+                chosen.push_back(key);
         }
-        sf::sleep(sf::milliseconds(10));
+        std::string chord;
+        for (const tb::Key key : chosen)
+            chord += " " + keysymName(key);
+        SCOPED_TRACE(chord);
+        recorder->seen.clear();
+        for (const bool down : {true, false}) {
+            xdotool((down ? "keydown" : "keyup") + chord);
+            pollFor(down ? 4 : 8);
+            int held = 0;
+            for (const tb::Key key : keys) {
+                EXPECT_EQ(input.isKeyDown(key), sf::Keyboard::isKeyPressed(sfml.at(key)))
+                    << keysymName(key) << (down ? " after the presses" : " after the releases");
+                held += input.isKeyDown(key);
+            }
+            EXPECT_EQ(held > 0, down);
+        }
     }
-    ASSERT_FALSE(input.hasFocus());
+    // At most the one reading the first ask made; every pass after asked the server nothing.
+    EXPECT_LE(input.getKeyboardReads() - reads, 1);
+}
+
+TEST_F(InputTest, TheFocusComingBackReadsTheKeyboardOnceAndWithoutItNoKeyIsDown) {
+    sf::Window other(sf::VideoMode(100, 100), "Another program");
+    const auto focusGoesTo = [&](sf::WindowHandle window, bool ours) {
+        xdotool("windowfocus --sync " + std::to_string(window));
+        for (int attempt = 0; attempt < 300 && input.hasFocus() != ours; ++attempt) {
+            input.getInput();
+            sf::Event event;
+            while (other.pollEvent(event)) {
+            }
+            sf::sleep(sf::milliseconds(10));
+        }
+        return input.hasFocus() == ours;
+    };
+    ASSERT_TRUE(focusGoesTo(other.getSystemHandle(), false));
+    // Held while another program had the keyboard: no event of ours says so.
+    xdotool("keydown w");
     const long unfocused = input.getKeyboardReads();
     EXPECT_FALSE(input.isKeyDown(tb::Key::W));
     EXPECT_EQ(input.getKeyboardReads(), unfocused) << "read the keyboard without the focus";
+
+    ASSERT_TRUE(focusGoesTo(display.getWindow()->getSystemHandle(), true));
+    for (int i = 0; i < 50; ++i) {
+        input.getInput();
+        EXPECT_TRUE(input.isKeyDown(tb::Key::W));
+    }
+    EXPECT_EQ(input.getKeyboardReads() - unfocused, 1);
     xdotool("keyup w");
+    pollFor(1);
+    EXPECT_FALSE(input.isKeyDown(tb::Key::W));
+    EXPECT_EQ(input.getKeyboardReads() - unfocused, 1);
     other.close();
 }

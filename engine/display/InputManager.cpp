@@ -26,7 +26,7 @@ int InputManager::startUp() {
     display.getWindow()->setKeyRepeatEnabled(false);
     // Asked once; the window's focus events keep it true from here on.
     focused = display.getWindow()->hasFocus();
-    readInPass = -1;
+    keyboardUnread = true;
     if (!keyboard.open())
         LogManager::getInstance().writeLog(10, "Input manager cannot read the keyboard's state\n");
     started = true;
@@ -45,13 +45,13 @@ void InputManager::shutDown() {
 bool InputManager::isKeyDown(Key key) {
     if (!focused || !DisplayManager::getInstance().getWindow())
         return false;
-    if (readInPass != GameManager::getInstance().getStepCount())
+    if (keyboardUnread)
         readKeyboard();
     return keyboard.isHeld(key);
 }
 
 void InputManager::readKeyboard() {
-    readInPass = GameManager::getInstance().getStepCount();
+    keyboardUnread = false;
     keyboard.read();
 }
 
@@ -59,7 +59,7 @@ void InputManager::windowFocusChanged(bool nowFocused) {
     focused = nowFocused;
     // Whatever was held belongs to another program now; coming back reads the keyboard afresh.
     keyboard.clear();
-    readInPass = -1;
+    keyboardUnread = true;
 }
 
 Key InputManager::translateKey(sf::Keyboard::Key key) {
@@ -202,6 +202,9 @@ void InputManager::getInput() {
         handleWindowEvent(event);
         if (event.type == sf::Event::KeyPressed && isFullScreenKey(event.key))
             DisplayManager::getInstance().toggleFullScreen();
+        // The held keys follow every key event, heard by the objects or not.
+        if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased)
+            keyboard.setHeld(translateKey(event.key.code), event.type == sf::Event::KeyPressed);
         // A paused game hears nothing until it goes on.
         if (GameManager::getInstance().isPausedForFocus())
             continue;

@@ -28,11 +28,12 @@ public:
 
     // Whether the key is held down now, for every key of the key table; false while the
     // window lacks the focus (the keyboard is then another program's) or without a window.
-    // The keyboard is read from the window system at most once a pass, at the first ask after
-    // the pass began, and that reading answers every ask of the pass: a key pressed later in
-    // the pass is seen in the next one.
+    // The keyboard is read from the window system once when the window gains the focus (at the
+    // first ask after), and kept from the window's key events from then on, so that a pass asks
+    // the window system nothing. A key goes down or up for the game when getInput takes its
+    // event: a key pressed after the pass's input is seen in the next pass.
     bool isKeyDown(Key key);
-    // Reads the keyboard now, for the rest of the pass, in place of the pass's first reading.
+    // Reads the whole keyboard from the window system now, in place of what the events said.
     void readKeyboard();
     // Whether the game's window has the focus, as its events have said.
     bool hasFocus() const { return focused; }
@@ -49,8 +50,8 @@ private:
 
     KeyboardState keyboard;
     bool focused = false;
-    // The pass whose keyboard reading `keyboard` holds; -1 for none.
-    long readInPass = -1;
+    // Whether the keyboard must be read before the next answer: the focus has just come.
+    bool keyboardUnread = true;
 };
 
 } // namespace tb

@@ -1,4 +1,5 @@
-// Which keys of the engine's key table are held down, read from the X server in one request.
+// Which keys of the engine's key table are held down: read from the X server in one request,
+// then kept up to date from the window's key events.
 // The input manager owns the one instance, with its own X connection, open while it runs.
 #pragma once
 
@@ -23,6 +24,8 @@ public:
     void read();
     // Forgets every held key, as when the window loses the focus.
     void clear() { held = {}; }
+    // A key going down or up, as the window's key events tell between two reads.
+    void setHeld(Key key, bool down);
 
     // Whether the key was held at the last read.
     bool isHeld(Key key) const;
