@@ -78,10 +78,14 @@ int DisplayManager::startUp() {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
     if (failureReason.empty()) {
+        // A driver without vertical sync says so through SFML whenever the window sets it, as
+        // its constructor does too; nothing a player could act on.
+        std::streambuf* const reports = sf::err().rdbuf(nullptr);
         window = new sf::RenderWindow(sf::VideoMode(pixelsAcross, pixelsDown, 32),
                                       sf::String(defaultWindowTitle), sf::Style::Default);
         window->setMouseCursorVisible(false);
         window->setVerticalSyncEnabled(true);
+        sf::err().rdbuf(reports);
         // A new window's back buffer holds whatever the driver left there; the first frame
         // should start from the background like every later one.
         window->clear(backgroundColor);
