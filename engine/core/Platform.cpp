@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace tb {
@@ -144,6 +145,16 @@ bool Platform::soundDeviceOpens() {
     if (!device)
         return false;
     closeDevice(device);
+    return true;
+}
+
+bool Platform::addressSpaceLeft(unsigned long long bytes) {
+    // Inaccessible and unreserved: it costs no memory, only room under the address space limit.
+    void* room =
+        mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    munmap(room, bytes);
     return true;
 }
 

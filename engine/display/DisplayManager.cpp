@@ -41,6 +41,20 @@ sf::Color toSfmlColor(Color color) {
 
 namespace {
 
+// Mesa's software renderer takes about 0.4 GB of address space and some 130 MB more for each
+// of its threads (stacks and heaps), and does not survive an allocation that fails while it
+// starts (it frees twice, hangs or crashes); under a tighter limit (`ulimit -v`) no window is
+// tried. Why not, or empty when there is room.
+std::string addressSpaceShortage() {
+    const char* setting = std::getenv("LP_NUM_THREADS");
+    const unsigned long long threads = setting ? std::strtoull(setting, nullptr, 10) : 8;
+    const unsigned long long megabytes = 384 + 128 * std::min(threads, 64ull);
+    if (Platform::addressSpaceLeft(megabytes << 20))
+        return "";
+    return "out of memory: less than " + std::to_string(megabytes) +
+           " MB of address space is left for the window's renderer";
+}
+
 // Why no X display could be opened.
 std::string noDisplayReason() {
     const char* name = std::getenv("DISPLAY");
@@ -77,6 +91,12 @@ int DisplayManager::startUp() {
     // own setting stands, and hardware drivers ignore it.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
+    if (failureReason.empty())
+        failureReason = addressSpaceShortage();
+    if (!failureReason.empty() && probe) {
+        XCloseDisplay(probe);
+        probe = nullptr;
+    }
     if (failureReason.empty()) {
         // A driver without vertical sync says so through SFML whenever the window sets it, as
         // its constructor does too; nothing a player could act on.
@@ -101,8 +121,10 @@ int DisplayManager::startUp() {
     std::streambuf* const fontLibraryReports = sf::err().rdbuf(nullptr);
     const bool fontLoaded = font.loadFromFile(defaultFontFile);
     sf::err().rdbuf(fontLibraryReports);
-    if (!fontLoaded) {
+    // Without a window the missing window is the one thing to say.
+    if (!fontLoaded)
         log.writeLog(10, "FAILED TO PROPERLY LOAD DEFAULT FONT\n");
+    if (!fontLoaded && window) {
         std::fprintf(stderr,
                      "%s: the font %s could not be loaded: every character is drawn as a dot\n",
                      Platform::programName(), defaultFontFile.c_str());

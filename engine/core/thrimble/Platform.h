@@ -53,6 +53,10 @@ public:
     // the audio libraries say on standard error while trying is dropped.
     static bool soundDeviceOpens();
 
+    // Whether the process could still map that many bytes of address space (a limit such as
+    // `ulimit -v` says no); nothing stays mapped.
+    static bool addressSpaceLeft(unsigned long long bytes);
+
     // Runs `action` with the standard error stream pointed at nothing.
     static void withQuietStandardError(const std::function<void()>& action);
 
