@@ -2,7 +2,6 @@
 
 #include <thrimble/LogManager.h>
 #include <thrimble/Platform.h>
-#include <thrimble/WorldManager.h>
 
 #include <SFML/System/Err.hpp>
 
@@ -202,14 +201,12 @@ Vector DisplayManager::toPicturePixel(int x, int y) const {
 }
 
 Vector DisplayManager::pixelToCell(Vector picturePixel) const {
-    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
     return Vector(std::floor(picturePixel.x / cellWidth) + static_cast<int>(viewCorner.x),
                   std::floor(picturePixel.y / cellHeight) + static_cast<int>(viewCorner.y));
 }
 
 Vector DisplayManager::cellToPixel(Vector worldPosition) const {
     // The same arithmetic as drawCharacter's, so that a cell's pixel is where its glyph stands.
-    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
     return Vector((worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth,
                   (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight);
 }
@@ -273,7 +270,6 @@ void DisplayManager::queueGlyph(sf::Vector2f pixel, const CachedGlyph& cached, s
 int DisplayManager::drawCharacter(Vector worldPosition, char character, Color color) {
     if (!window)
         return -1;
-    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
     const float pixelX = (worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth;
     const float pixelY = (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight;
     const CachedGlyph& cached = glyphFor(character);
@@ -285,7 +281,6 @@ int DisplayManager::drawCharacter(Vector worldPosition, char character, Color co
 int DisplayManager::fillCells(Vector worldPosition, int columns, int rows, Color color) {
     if (!window)
         return -1;
-    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
     const float pixelX = (worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth;
     const float pixelY = (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight;
     const sf::Vector2f topLeft = toWindowPixel({pixelX, pixelY});
