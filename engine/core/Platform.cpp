@@ -7,7 +7,9 @@
 #include <time.h>
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace tb {
@@ -47,6 +49,35 @@ extern "C" void onStopSignal(int) {
     stopFlag = 1;
 }
 
+// Points the standard error stream at /dev/null while it lives. ALSA and OpenAL Soft write
+// there directly whenever a device fails to open; nothing the user could act on.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved < 0 || null < 0) {
+            if (null >= 0)
+                close(null);
+            return;
+        }
+        std::fflush(stderr);
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    ~QuietStandardError() {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved;
+};
+
 } // namespace
 
 WallTime Platform::wallClock() {
@@ -55,6 +86,12 @@ WallTime Platform::wallClock() {
 
 LocalTime Platform::localClock() {
     return localClockSource ? localClockSource() : systemLocalClock();
+}
+
+long long Platform::steadyMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void Platform::sleepMilliseconds(int milliseconds) {
@@ -104,32 +141,40 @@ void Platform::setDefaultEnvironment(const char* name, const char* value) {
     setenv(name, value, 0);
 }
 
-int Platform::silenceStandardError() {
-    const int saved = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved < 0 || null < 0) {
-        if (null >= 0)
-            close(null);
-        if (saved >= 0)
-            close(saved);
-        return -1;
-    }
-    std::fflush(stderr);
-    dup2(null, STDERR_FILENO);
-    close(null);
-    return saved;
+const char* Platform::programName() {
+    return program_invocation_short_name;
 }
 
-void Platform::restoreStandardError(int token) {
-    if (token < 0)
-        return;
-    std::fflush(stderr);
-    dup2(token, STDERR_FILENO);
-    close(token);
+bool Platform::soundDeviceOpens() {
+    // OpenAL is loaded as the audio library's backend, so its two device calls are looked up
+    // rather than linked.
+    using OpenDevice = void* (*)(const char*);
+    using CloseDevice = char (*)(void*);
+    const auto openDevice = reinterpret_cast<OpenDevice>(dlsym(RTLD_DEFAULT, "alcOpenDevice"));
+    const auto closeDevice = reinterpret_cast<CloseDevice>(dlsym(RTLD_DEFAULT, "alcCloseDevice"));
+    if (!openDevice || !closeDevice)
+        return true;
+    const QuietStandardError quiet;
+    void* device = openDevice(nullptr);
+    if (!device)
+        return false;
+    closeDevice(device);
+    return true;
 }
 
-void* Platform::loadedFunction(const char*, const char* name) {
-    return dlsym(RTLD_DEFAULT, name);
+bool Platform::addressSpaceLeft(unsigned long long bytes) {
+    // Inaccessible and unreserved: it costs no memory, only room under the address space limit.
+    void* room =
+        mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    munmap(room, bytes);
+    return true;
+}
+
+void Platform::withQuietStandardError(const std::function<void()>& action) {
+    const QuietStandardError quiet;
+    action();
 }
 
 void Platform::setWallClockSource(std::function<WallTime()> source) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include <fcntl.h>
 #include <io.h>
@@ -46,6 +47,35 @@ BOOL WINAPI onConsoleControl(DWORD event) {
     return TRUE;
 }
 
+// Points the standard error stream at the null device while it lives: the audio libraries
+// write there directly when a device fails to open, with nothing the user could act on.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved(_dup(_fileno(stderr))) {
+        const int null = _open("NUL", _O_WRONLY);
+        if (saved < 0 || null < 0) {
+            if (null >= 0)
+                _close(null);
+            return;
+        }
+        std::fflush(stderr);
+        _dup2(null, _fileno(stderr));
+        _close(null);
+    }
+    ~QuietStandardError() {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        _dup2(saved, _fileno(stderr));
+        _close(saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved;
+};
+
 } // namespace
 
 WallTime Platform::wallClock() {
@@ -54,6 +84,19 @@ WallTime Platform::wallClock() {
 
 LocalTime Platform::localClock() {
     return localClockSource ? localClockSource() : systemLocalClock();
+}
+
+long long Platform::steadyMilliseconds() {
+    // The performance counter, since the tick count moves only every 16 ms or so.
+    static const long long frequency = [] {
+        LARGE_INTEGER perSecond{};
+        QueryPerformanceFrequency(&perSecond);
+        return static_cast<long long>(perSecond.QuadPart);
+    }();
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return static_cast<long long>(now.QuadPart) / frequency * 1000 +
+           static_cast<long long>(now.QuadPart) % frequency * 1000 / frequency;
 }
 
 void Platform::sleepMilliseconds(int milliseconds) {
@@ -105,35 +148,57 @@ void Platform::setDefaultEnvironment(const char* name, const char* value) {
         _putenv_s(name, value);
 }
 
-int Platform::silenceStandardError() {
-    const int saved = _dup(_fileno(stderr));
-    const int null = _open("NUL", _O_WRONLY);
-    if (saved < 0 || null < 0) {
-        if (null >= 0)
-            _close(null);
-        if (saved >= 0)
-            _close(saved);
-        return -1;
-    }
-    std::fflush(stderr);
-    _dup2(null, _fileno(stderr));
-    _close(null);
-    return saved;
+const char* Platform::programName() {
+    // Without the folder and the ".exe", as a user types it.
+    static const std::string name = [] {
+        char path[MAX_PATH] = {};
+        const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+        std::string whole(path, length);
+        const std::size_t slash = whole.find_last_of("\\/");
+        if (slash != std::string::npos)
+            whole.erase(0, slash + 1);
+        const std::size_t dot = whole.rfind('.');
+        if (dot != std::string::npos)
+            whole.erase(dot);
+        return whole.empty() ? std::string("thrimble") : whole;
+    }();
+    return name.c_str();
 }
 
-void Platform::restoreStandardError(int token) {
-    if (token < 0)
-        return;
-    std::fflush(stderr);
-    _dup2(token, _fileno(stderr));
-    _close(token);
+bool Platform::soundDeviceOpens() {
+    // OpenAL32.dll is loaded as the audio library's backend, so its two device calls are
+    // looked up rather than linked.
+    using OpenDevice = void* (*)(const char*);
+    using CloseDevice = char (*)(void*);
+    const HMODULE openAl = GetModuleHandleA("OpenAL32.dll");
+    if (!openAl)
+        return true;
+    const auto openDevice = reinterpret_cast<OpenDevice>(
+        reinterpret_cast<void*>(GetProcAddress(openAl, "alcOpenDevice")));
+    const auto closeDevice = reinterpret_cast<CloseDevice>(
+        reinterpret_cast<void*>(GetProcAddress(openAl, "alcCloseDevice")));
+    if (!openDevice || !closeDevice)
+        return true;
+    const QuietStandardError quiet;
+    void* device = openDevice(nullptr);
+    if (!device)
+        return false;
+    closeDevice(device);
+    return true;
 }
 
-void* Platform::loadedFunction(const char* library, const char* name) {
-    const HMODULE module = GetModuleHandleA(library);
-    if (!module)
-        return nullptr;
-    return reinterpret_cast<void*>(GetProcAddress(module, name));
+bool Platform::addressSpaceLeft(unsigned long long bytes) {
+    // Reserved only: it costs no memory, only room in the address space.
+    void* room = VirtualAlloc(nullptr, static_cast<SIZE_T>(bytes), MEM_RESERVE, PAGE_NOACCESS);
+    if (!room)
+        return false;
+    VirtualFree(room, 0, MEM_RELEASE);
+    return true;
+}
+
+void Platform::withQuietStandardError(const std::function<void()>& action) {
+    const QuietStandardError quiet;
+    action();
 }
 
 void Platform::setWallClockSource(std::function<WallTime()> source) {

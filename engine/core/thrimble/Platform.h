@@ -30,11 +30,14 @@ public:
     // The local time of day.
     static LocalTime localClock();
 
+    // Milliseconds on a clock that never goes back, from an arbitrary start: for deadlines.
+    static long long steadyMilliseconds();
+
     // Sleeps for a whole number of milliseconds; zero or less returns at once.
     static void sleepMilliseconds(int milliseconds);
 
     // Asks for, and gives back, a timer resolution of the given milliseconds.
-    // Linux timers are already that fine, so there only the balance of requests is kept.
+    // Linux timers are already that fine, so only the balance of requests is kept.
     static void requestTimerResolution(int milliseconds);
     static void releaseTimerResolution(int milliseconds);
     static int timerResolutionRequests();
@@ -48,14 +51,21 @@ public:
     static void setEnvironment(const char* name, const char* value);
     static void setDefaultEnvironment(const char* name, const char* value);
 
-    // Points the standard error stream at the null device; the token given back restores it.
-    // Some libraries write there directly when a device fails, with nothing a user could act on.
-    static int silenceStandardError();
-    static void restoreStandardError(int token);
+    // The name the program was started by, without its folder, for the lines it writes to
+    // standard error.
+    static const char* programName();
 
-    // A function of a library the program has already loaded, looked up by name rather than
-    // linked; `library` names its module where the system needs one (OpenAL32.dll on Windows).
-    static void* loadedFunction(const char* library, const char* name);
+    // Whether the default sound device opens. The audio library gives no sign of its own:
+    // without a device it reports every failed call, and a music stream spins a core. Whatever
+    // the audio libraries say on standard error while trying is dropped.
+    static bool soundDeviceOpens();
+
+    // Whether the process could still map that many bytes of address space (a limit such as
+    // `ulimit -v` says no); nothing stays mapped.
+    static bool addressSpaceLeft(unsigned long long bytes);
+
+    // Runs `action` with the standard error stream pointed at nothing.
+    static void withQuietStandardError(const std::function<void()>& action);
 
     // Test hooks: replace a source; an empty function restores the system's.
     static void setWallClockSource(std::function<WallTime()> source);

@@ -1,0 +1,125 @@
+// On Windows the keyboard's state is the system's own: every key of the table read with
+// GetAsyncKeyState, which needs no connection.
+#include <thrimble/KeyboardState.h>
+
+#include <windows.h>
+
+namespace tb {
+
+namespace {
+
+// The virtual key of every key of the table; 0 for none.
+int virtualKeyOf(Key key) {
+    const int code = static_cast<int>(key);
+    if (key >= Key::A && key <= Key::Z)
+        return 'A' + (code - static_cast<int>(Key::A));
+    if (key >= Key::Num1 && key <= Key::Num9)
+        return '1' + (code - static_cast<int>(Key::Num1));
+    if (key >= Key::F1 && key <= Key::F12)
+        return VK_F1 + (code - static_cast<int>(Key::F1));
+    if (key >= Key::Numpad0 && key <= Key::Numpad9)
+        return VK_NUMPAD0 + (code - static_cast<int>(Key::Numpad0));
+    switch (key) {
+    case Key::Num0:
+        return '0';
+    case Key::Space:
+        return VK_SPACE;
+    case Key::Enter:
+        return VK_RETURN;
+    case Key::Escape:
+        return VK_ESCAPE;
+    case Key::Tab:
+        return VK_TAB;
+    case Key::Left:
+        return VK_LEFT;
+    case Key::Right:
+        return VK_RIGHT;
+    case Key::Up:
+        return VK_UP;
+    case Key::Down:
+        return VK_DOWN;
+    case Key::Pause:
+        return VK_PAUSE;
+    case Key::Hyphen:
+        return VK_OEM_MINUS;
+    case Key::Equal:
+        return VK_OEM_PLUS;
+    case Key::Grave:
+        return VK_OEM_3;
+    case Key::Period:
+        return VK_OEM_PERIOD;
+    case Key::Comma:
+        return VK_OEM_COMMA;
+    case Key::Slash:
+        return VK_OEM_2;
+    case Key::LeftControl:
+        return VK_LCONTROL;
+    case Key::RightControl:
+        return VK_RCONTROL;
+    case Key::LeftShift:
+        return VK_LSHIFT;
+    case Key::RightShift:
+        return VK_RSHIFT;
+    case Key::Backspace:
+        return VK_BACK;
+    case Key::Delete:
+        return VK_DELETE;
+    case Key::NumpadPlus:
+        return VK_ADD;
+    case Key::NumpadMinus:
+        return VK_SUBTRACT;
+    case Key::NumpadMultiply:
+        return VK_MULTIPLY;
+    case Key::NumpadDivide:
+        return VK_DIVIDE;
+    default:
+        return 0;
+    }
+}
+
+// Stands for the open state: there is no connection to hold.
+int openMarker = 0;
+
+} // namespace
+
+KeyboardState::~KeyboardState() {
+    close();
+}
+
+bool KeyboardState::open() {
+    if (display)
+        return true;
+    display = &openMarker;
+    for (int code = 0; code < keyCount; ++code)
+        keycodes[code] = static_cast<unsigned char>(virtualKeyOf(static_cast<Key>(code)));
+    reads = 0;
+    return true;
+}
+
+void KeyboardState::close() {
+    clear();
+    display = nullptr;
+}
+
+void KeyboardState::read() {
+    if (!display)
+        return;
+    ++reads;
+    for (int code = 0; code < keyCount; ++code) {
+        const int virtualKey = keycodes[code];
+        held[code] = virtualKey != 0 && (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+    }
+}
+
+void KeyboardState::setHeld(Key key, bool down) {
+    const int code = static_cast<int>(key);
+    if (key != Key::Undefined && code >= 0 && code < keyCount)
+        held[code] = down;
+}
+
+bool KeyboardState::isHeld(Key key) const {
+    const int code = static_cast<int>(key);
+    return code >= 0 && code < keyCount && held[code];
+}
+
+} // namespace tb
