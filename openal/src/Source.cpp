@@ -133,8 +133,6 @@ ALenum Source::unqueue(ALsizei count, ALuint* names) {
     entries.erase(entries.begin(), entries.begin() + count);
     if (sourceState == AL_PLAYING || sourceState == AL_PAUSED)
         position.entry -= count;
-    if (entries.empty())
-        sourceType = AL_UNDETERMINED;
     return AL_NO_ERROR;
 }
 
