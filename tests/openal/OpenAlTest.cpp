@@ -199,16 +199,22 @@ std::pair<Played, Played> playOnBoth(const std::string& scenario) {
     return {soft.get(), own.get()};
 }
 
-// What one stretch must sound like in each channel; 0 for a channel to be left silent.
+// What one stretch must sound like in each channel: its length, and its tone's frequency
+// (0: not measured) and level (0: silent); the silence before it (0: not measured); for a
+// stretch of steps, the frequency of each tenth of a second.
 struct Heard {
     double length, lengthTolerance;
     double hz[2];
     double rms[2];
+    double gapBefore = 0;
+    std::vector<double> steps = {};
 };
 
 struct Case {
     const char* scenario;
     std::vector<Heard> stretches;
+    // Heard from the own library alone, where OpenAL Soft's choice is its own (the down-mix).
+    bool ownOnly = false;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -216,25 +222,54 @@ void PrintTo(const Case& c, std::ostream* out) {
 }
 
 const double once = toneRms * centre;
+const double half = once / 2;
 
 const std::vector<Case> cases = {
     {"once", {{0.5, 0.02, {440, 440}, {once, once}}}},
-    // Ten loops of its 0.1 s, ended by a stop after 0.6 s of the wall clock.
+    // Six loops of its 0.1 s, ended by a stop after 0.6 s of the wall clock.
     {"looped", {{0.6, 0.15, {440, 440}, {once, once}}}},
     {"pitch", {{0.25, 0.02, {880, 880}, {once, once}}}},
-    {"gain",
-     {{0.3, 0.02, {440, 440}, {once / 2, once / 2}},
-      {0.3, 0.02, {440, 440}, {once / 2, once / 2}}}},
+    {"gain", {{0.3, 0.02, {440, 440}, {half, half}}, {0.3, 0.02, {440, 440}, {half, half}, 0.2}}},
     {"half-rate", {{0.5, 0.02, {440, 440}, {once, once}}}},
     {"stereo", {{0.5, 0.02, {440, 660}, {toneRms, toneRms}}}},
-    {"stream", {{0.8, 0.02, {0, 0}, {once, once}}}},
-    // Paused after 0.2 s for 0.3 s, then played to its end.
-    {"pause", {{0.2, 0.1, {440, 440}, {once, once}}, {0.4, 0.1, {440, 440}, {once, once}}}},
+    {"stream", {{0.8, 0.02, {0, 0}, {once, once}, 0, {300, 400, 500, 600, 700, 800, 900, 1000}}}},
+    // Paused after 0.2 s of the wall clock for 0.3 s, then played to its end.
+    {"pause", {{0.2, 0.1, {440, 440}, {once, once}}, {0.4, 0.1, {440, 440}, {once, once}, 0.3}}},
     {"stop", {{0.25, 0.12, {440, 440}, {once, once}}}},
     {"offset", {{0.25, 0.02, {440, 440}, {once, once}}}},
+    // Front and rear left carry the tone: the left hears both (the rear at -3 dB), the right
+    // nothing.
+    {"quad", {{0.5, 0.02, {440, 0}, {toneRms * (1 + 0.70710678), 0}}}, true},
 };
 
 class OpenAlTest : public ::testing::TestWithParam<Case> {};
+
+// The largest step from one sample to the next: a sine's is 2 pi f A / rate, a click's more.
+double largestStep(const std::vector<float>& samples, std::pair<std::size_t, std::size_t> range) {
+    double largest = 0;
+    for (std::size_t i = range.first + 1; i < range.second; ++i)
+        largest = std::max(largest, static_cast<double>(std::fabs(samples[i] - samples[i - 1])));
+    return largest;
+}
+
+void expectStretch(const std::vector<float>& samples, const Stretch& stretch, const Heard& heard,
+                   int ch) {
+    EXPECT_NEAR(stretch.length(), heard.length, heard.lengthTolerance);
+    const auto inside = interior(stretch, rate);
+    EXPECT_NEAR(rmsOf(samples, inside), heard.rms[ch], heard.rms[ch] * 0.03);
+    if (heard.hz[ch] > 0) {
+        EXPECT_NEAR(frequencyOf(samples, inside, rate), heard.hz[ch], heard.hz[ch] * 0.005);
+    }
+    double highest = heard.hz[ch];
+    for (std::size_t step = 0; step < heard.steps.size(); ++step) {
+        const auto part = interior(stretch, rate, step * 0.1 + 0.01, (step + 1) * 0.1 - 0.01);
+        EXPECT_NEAR(frequencyOf(samples, part, rate), heard.steps[step], heard.steps[step] * 0.01)
+            << "step " << step;
+        highest = std::max(highest, heard.steps[step]);
+    }
+    const double sineStep = 2 * 3.14159265 * highest * heard.rms[ch] * std::sqrt(2.0) / rate;
+    EXPECT_LT(largestStep(samples, inside), sineStep * 1.3) << "a click";
+}
 
 void expectHeard(const Played& played, const Case& c) {
     SCOPED_TRACE(played.name);
@@ -246,28 +281,59 @@ void expectHeard(const Played& played, const Case& c) {
         SCOPED_TRACE(ch == 0 ? "left" : "right");
         const std::vector<float>& samples = played.sound.channel[ch];
         const std::vector<Stretch> stretches = stretchesOf(samples, rate);
-        ASSERT_EQ(stretches.size(), c.stretches.size());
+        std::vector<Heard> expected;
+        for (const Heard& heard : c.stretches)
+            if (heard.rms[ch] > 0)
+                expected.push_back(heard);
+        ASSERT_EQ(stretches.size(), expected.size());
         for (std::size_t i = 0; i < stretches.size(); ++i) {
-            const Heard& heard = c.stretches[i];
-            EXPECT_NEAR(stretches[i].length(), heard.length, heard.lengthTolerance)
-                << "stretch " << i;
-            const auto inside = interior(stretches[i], rate);
-            EXPECT_NEAR(rmsOf(samples, inside), heard.rms[ch], heard.rms[ch] * 0.03)
-                << "stretch " << i;
-            if (heard.hz[ch] > 0) {
-                EXPECT_NEAR(frequencyOf(samples, inside, rate), heard.hz[ch], heard.hz[ch] * 0.005)
-                    << "stretch " << i;
+            SCOPED_TRACE("stretch " + std::to_string(i));
+            expectStretch(samples, stretches[i], expected[i], ch);
+            if (i > 0 && expected[i].gapBefore > 0) {
+                EXPECT_NEAR(stretches[i].start - stretches[i - 1].end, expected[i].gapBefore,
+                            expected[i].gapBefore / 2);
             }
         }
-        EXPECT_LT(loudestOutside(samples, stretches, rate), 0.002);
+        EXPECT_LT(loudestOutside(samples, stretches, rate), 0.002) << "not silent";
     }
+}
+
+// The two recordings' first stretches set side by side, to the sample where they match best:
+// the difference left over, against the sound itself. The libraries' linear resamplers agree to
+// the last bit where the source is not moved by an offset.
+double differenceOfFirstStretches(const Recording& soft, const Recording& own) {
+    const std::vector<float>& a = soft.channel[0];
+    const std::vector<float>& b = own.channel[0];
+    const std::vector<Stretch> inA = stretchesOf(a, rate), inB = stretchesOf(b, rate);
+    if (inA.empty() || inB.empty())
+        return 1;
+    const auto range = interior(inA[0], rate, 0, std::min(inA[0].length(), inB[0].length()));
+    const long coarse = std::lround((inB[0].start - inA[0].start) * rate);
+    const long search = static_cast<long>(window * rate);
+    double best = 1e9;
+    for (long lag = coarse - search; lag <= coarse + search; ++lag) {
+        double difference = 0, energy = 0;
+        for (std::size_t i = range.first; i < range.second; ++i) {
+            const long j = static_cast<long>(i) + lag;
+            const double other = j >= 0 && j < static_cast<long>(b.size()) ? b[j] : 0;
+            difference += (a[i] - other) * (a[i] - other);
+            energy += a[i] * a[i];
+        }
+        best = std::min(best, std::sqrt(difference / std::max(energy, 1e-12)));
+    }
+    return best;
 }
 
 TEST_P(OpenAlTest, HeardAsOpenAlSoftPlaysIt) {
     const Case& c = GetParam();
+    if (c.ownOnly) {
+        expectHeard(play("own", c.scenario), c);
+        return;
+    }
     const auto [soft, own] = playOnBoth(c.scenario);
     expectHeard(soft, c);
     expectHeard(own, c);
+    EXPECT_LT(differenceOfFirstStretches(soft.sound, own.sound), 0.02);
     EXPECT_EQ(own.answers, soft.answers);
 }
 
