@@ -372,6 +372,8 @@ int main(int argc, char** argv) {
     }
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
+        const ALCenum error = alcGetError(nullptr);
+        say("no-device", error == ALC_INVALID_VALUE ? "ALC_INVALID_VALUE" : std::to_string(error));
         std::fprintf(stderr, "%s: no OpenAL device\n", argv[0]);
         return 1;
     }

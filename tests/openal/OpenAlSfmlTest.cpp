@@ -61,6 +61,8 @@ TEST(OpenAlSfmlTest, TheGamesEffectAndMusicAreHeardAsOnOpenAlSoft) {
         EXPECT_NEAR(std::stod((*answers)["music-offset-paused"]), 1.5, 0.2);
     }
     EXPECT_EQ(ownAnswers["effect-seconds"], softAnswers["effect-seconds"]);
+    // The own library offers no capture device, and SFML's recorder must know it.
+    EXPECT_EQ(ownAnswers["recorder-available"], "0");
 
     const std::vector<float>& softLeft = soft.sound.channel[0];
     const std::vector<float>& ownLeft = own.sound.channel[0];

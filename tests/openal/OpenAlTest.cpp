@@ -159,6 +159,22 @@ TEST_P(OpenAlTest, HeardAsOpenAlSoftPlaysIt) {
     EXPECT_EQ(own.answers, soft.answers);
 }
 
+// Where SDL has no audio output to open, there is no OpenAL device, as where OpenAL Soft has
+// no driver: both say so the same way.
+TEST(OpenAlDeviceTest, NoOutputMeansNoDevice) {
+    for (const Library library : {Library::Soft, Library::Own}) {
+        SCOPED_TRACE(nameOf(library));
+        const std::string program =
+            library == Library::Soft ? THRIMBLE_SCENARIO_SOFT : THRIMBLE_SCENARIO_OWN;
+        const Played played = playOn(library, fs::current_path() / "no-device",
+                                     "ALSOFT_DRIVERS=none-such SDL_AUDIODRIVER=none-such " +
+                                         shellQuoted(program) + " once");
+        EXPECT_EQ(played.status, 1);
+        EXPECT_EQ(played.answers, "no-device ALC_INVALID_VALUE\n");
+        EXPECT_NE(played.errors.find("no OpenAL device"), std::string::npos) << played.errors;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, OpenAlTest, ::testing::ValuesIn(cases), [](const auto& info) {
     std::string name = info.param.scenario;
     for (char& ch : name)

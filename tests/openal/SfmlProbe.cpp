@@ -7,6 +7,7 @@
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
+#include <SFML/Audio/SoundRecorder.hpp>
 #include <SFML/System/Sleep.hpp>
 
 #include <cstdio>
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     std::printf("renderer %s\n", renderer ? renderer : "none");
     std::printf("effect-seconds %.4f\n", effect.getDuration().asSeconds());
     std::printf("effect-channels %u\n", effect.getChannelCount());
+    std::printf("recorder-available %d\n", static_cast<int>(sf::SoundRecorder::isAvailable()));
     sf::sleep(sf::milliseconds(200));
     sound.play();
     waitWhilePlaying(sound, sf::seconds(10));
