@@ -357,10 +357,23 @@ void quad() {
     playOnce(sourceWith(bufferOf(frames, format)));
 }
 
+// Two sources at once: a long low tone, and a short high one started while it plays.
+void two() {
+    const ALuint low = sourceWith(bufferOf(tone(440, 0.6)));
+    const ALuint high = sourceWith(bufferOf(tone(660, 0.3)));
+    alSourcePlay(low);
+    sleepSeconds(0.1);
+    alSourcePlay(high);
+    waitWhilePlaying(low);
+    sayState("low-at-end", low);
+    sayState("high-at-end", high);
+}
+
 const std::map<std::string, std::function<void()>> scenarios{
-    {"once", once},          {"looped", looped}, {"pitch", pitch},     {"gain", gain},
-    {"half-rate", halfRate}, {"stereo", stereo}, {"stream", stream},   {"pause", pause},
-    {"stop", stop},          {"offset", offset}, {"answers", answers}, {"quad", quad},
+    {"two", two},     {"once", once},          {"looped", looped}, {"pitch", pitch},
+    {"gain", gain},   {"half-rate", halfRate}, {"stereo", stereo}, {"stream", stream},
+    {"pause", pause}, {"stop", stop},          {"offset", offset}, {"answers", answers},
+    {"quad", quad},
 };
 
 } // namespace

@@ -159,6 +159,29 @@ TEST_P(OpenAlTest, HeardAsOpenAlSoftPlaysIt) {
     EXPECT_EQ(own.answers, soft.answers);
 }
 
+// Two sources at once are added: while both play, each tone is heard at its own level.
+TEST(OpenAlMixTest, TwoSourcesAreHeardTogether) {
+    const auto [soft, own] = playOnBoth("two");
+    for (const Played* played : {&soft, &own}) {
+        SCOPED_TRACE(nameOf(played->library));
+        ASSERT_EQ(played->status, 0) << played->errors;
+        for (const std::vector<float>& samples : played->sound.channel) {
+            const std::vector<Stretch> stretches = stretchesOf(samples);
+            ASSERT_EQ(stretches.size(), 1u);
+            EXPECT_NEAR(stretches[0].length(), 0.6, 0.02);
+            // The low tone alone, then both (the high one starts 0.1 s of the wall clock in).
+            const double peak = 0.5 * centre;
+            const auto alone = interior(stretches[0], 0, 0.08);
+            EXPECT_NEAR(amplitudeAt(samples, alone, 440), peak, peak * 0.03);
+            EXPECT_LT(amplitudeAt(samples, alone, 660), peak * 0.03);
+            const auto both = interior(stretches[0], 0.2, 0.35);
+            EXPECT_NEAR(amplitudeAt(samples, both, 440), peak, peak * 0.03);
+            EXPECT_NEAR(amplitudeAt(samples, both, 660), peak, peak * 0.03);
+        }
+    }
+    EXPECT_EQ(own.answers, soft.answers);
+}
+
 // Where SDL has no audio output to open, there is no OpenAL device, as where OpenAL Soft has
 // no driver: both say so the same way.
 TEST(OpenAlDeviceTest, NoOutputMeansNoDevice) {

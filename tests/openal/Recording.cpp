@@ -142,6 +142,18 @@ double frequencyOf(const std::vector<float>& samples, std::pair<std::size_t, std
     return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0;
 }
 
+double amplitudeAt(const std::vector<float>& samples, std::pair<std::size_t, std::size_t> range,
+                   double hz) {
+    double re = 0, im = 0;
+    const std::size_t end = std::min(range.second, samples.size());
+    for (std::size_t i = range.first; i < end; ++i) {
+        const double phase = 2 * 3.14159265358979323846 * hz * i / rate;
+        re += samples[i] * std::cos(phase);
+        im += samples[i] * std::sin(phase);
+    }
+    return end > range.first ? 2 * std::hypot(re, im) / (end - range.first) : 0;
+}
+
 double largestStep(const std::vector<float>& samples, std::pair<std::size_t, std::size_t> range) {
     double largest = 0;
     for (std::size_t i = range.first + 1; i < range.second && i < samples.size(); ++i)

@@ -63,6 +63,10 @@ double rmsOf(const std::vector<float>& samples, std::pair<std::size_t, std::size
 // From the first rising zero crossing to the last, each placed between its two samples.
 double frequencyOf(const std::vector<float>& samples, std::pair<std::size_t, std::size_t> range);
 
+// The amplitude of the sine of one frequency in the range (a single bin of a Fourier transform).
+double amplitudeAt(const std::vector<float>& samples, std::pair<std::size_t, std::size_t> range,
+                   double hz);
+
 // The largest step from one sample to the next: a sine's is 2 pi f A / rate, a click's more.
 double largestStep(const std::vector<float>& samples, std::pair<std::size_t, std::size_t> range);
 
