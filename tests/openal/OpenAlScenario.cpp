@@ -369,11 +369,30 @@ void two() {
     sayState("high-at-end", high);
 }
 
+// A mono source heard from where it stands: at the right, behind, twice the reference distance
+// ahead, and at the right of a listener turned to face along x.
+void placed() {
+    const ALuint buffer = bufferOf(tone(440, 0.2));
+    const auto playAt = [buffer](bool relative, float x, float y, float z) {
+        const ALuint source = sourceWith(buffer);
+        alSourcei(source, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
+        alSource3f(source, AL_POSITION, x, y, z);
+        playOnce(source);
+        sleepSeconds(0.1);
+    };
+    playAt(true, 1, 0, 0);
+    playAt(true, 0, 0, 1);
+    playAt(true, 0, 0, -2);
+    const ALfloat facingX[] = {1, 0, 0, 0, 1, 0};
+    alListenerfv(AL_ORIENTATION, facingX);
+    playAt(false, 0, 0, 1);
+}
+
 const std::map<std::string, std::function<void()>> scenarios{
-    {"two", two},     {"once", once},          {"looped", looped}, {"pitch", pitch},
-    {"gain", gain},   {"half-rate", halfRate}, {"stereo", stereo}, {"stream", stream},
-    {"pause", pause}, {"stop", stop},          {"offset", offset}, {"answers", answers},
-    {"quad", quad},
+    {"placed", placed},   {"two", two},     {"once", once},          {"looped", looped},
+    {"pitch", pitch},     {"gain", gain},   {"half-rate", halfRate}, {"stereo", stereo},
+    {"stream", stream},   {"pause", pause}, {"stop", stop},          {"offset", offset},
+    {"answers", answers}, {"quad", quad},
 };
 
 } // namespace

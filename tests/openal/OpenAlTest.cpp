@@ -81,6 +81,12 @@ const std::vector<Case> cases = {
     {"pause", {{0.2, 0.1, {440, 440}, {once, once}}, {0.4, 0.1, {440, 440}, {once, once}, 0.3}}},
     {"stop", {{0.25, 0.12, {440, 440}, {once, once}}}},
     {"offset", {{0.25, 0.02, {440, 440}, {once, once}}}},
+    // At the right, behind, twice the reference distance ahead (half as loud), at the right.
+    {"placed",
+     {{0.2, 0.02, {0, 440}, {0, toneRms}},
+      {0.2, 0.02, {440, 440}, {toneRms * (1 - centre), toneRms*(1 - centre)}},
+      {0.2, 0.02, {440, 440}, {once / 2, once / 2}},
+      {0.2, 0.02, {0, 440}, {0, toneRms}}}},
     // Front and rear left carry the tone: the left hears both (the rear at -3 dB), the right
     // nothing.
     {"quad", {{0.5, 0.02, {440, 0}, {toneRms * (1 + 0.70710678), 0}}}, true},
