@@ -27,19 +27,38 @@ namespace {
 constexpr double toneRms = 0.5 / std::sqrt(2.0);
 constexpr double centre = 0.5957;
 
-// Runs a scenario on one library in a directory of its own.
-Played play(Library library, const std::string& scenario) {
-    const std::string program =
-        library == Library::Soft ? THRIMBLE_SCENARIO_SOFT : THRIMBLE_SCENARIO_OWN;
-    const fs::path dir =
-        fs::current_path() / (scenario + (library == Library::Soft ? "-soft" : "-own"));
-    return playOn(library, dir, shellQuoted(program) + " " + scenario);
+std::string scenarioProgram(Library library) {
+    switch (library) {
+    case Library::Soft:
+        return THRIMBLE_SCENARIO_SOFT;
+    case Library::Own:
+        return THRIMBLE_SCENARIO_OWN;
+    default:
+#ifdef THRIMBLE_SCENARIO_WINE
+        return THRIMBLE_SCENARIO_WINE;
+#else
+        return "";
+#endif
+    }
 }
 
-// Both libraries, at once, since each scenario takes its time in real time.
-std::pair<Played, Played> playOnBoth(const std::string& scenario) {
+const char* suffix(Library library) {
+    return library == Library::Soft ? "-soft" : library == Library::Own ? "-own" : "-wine";
+}
+
+// Runs a scenario on one library in a directory of its own.
+Played play(Library library, const std::string& scenario) {
+    std::string environment;
+    if (library == Library::Wine)
+        environment = "WINEPREFIX=" + shellQuoted((fs::current_path() / "wine-prefix").string());
+    return playOn(library, fs::current_path() / (scenario + suffix(library)),
+                  shellQuoted(scenarioProgram(library)) + " " + scenario, environment);
+}
+
+// OpenAL Soft and the other, at once, since each scenario takes its time in real time.
+std::pair<Played, Played> playOnBoth(const std::string& scenario, Library other = Library::Own) {
     auto soft = std::async(std::launch::async, play, Library::Soft, scenario);
-    auto own = std::async(std::launch::async, play, Library::Own, scenario);
+    auto own = std::async(std::launch::async, play, other, scenario);
     return {soft.get(), own.get()};
 }
 
@@ -93,6 +112,14 @@ const std::vector<Case> cases = {
 };
 
 class OpenAlTest : public ::testing::TestWithParam<Case> {};
+
+std::string testName(const Case& c) {
+    std::string name = c.scenario;
+    for (char& ch : name)
+        if (ch == '-')
+            ch = '_';
+    return name;
+}
 
 void expectStretch(const std::vector<float>& samples, const Stretch& stretch, const Heard& heard,
                    int ch) {
@@ -204,12 +231,42 @@ TEST(OpenAlDeviceTest, NoOutputMeansNoDevice) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, OpenAlTest, ::testing::ValuesIn(cases), [](const auto& info) {
-    std::string name = info.param.scenario;
-    for (char& ch : name)
-        if (ch == '-')
-            ch = '_';
-    return name;
-});
+#ifdef THRIMBLE_SCENARIO_WINE
+// The same scenarios on the own OpenAL32.dll, built for Windows and run by Wine, in a Wine
+// prefix of the test's own made before the first and removed after the last.
+class OpenAlWineTest : public ::testing::TestWithParam<Case> {
+public:
+    static void SetUpTestSuite() {
+        const std::string prefix = (fs::current_path() / "wine-prefix").string();
+        fs::remove_all(prefix);
+        EXPECT_EQ(
+            runWithin("WINEPREFIX=" + shellQuoted(prefix) + " WINEDEBUG=-all wineboot -i", 180), 0);
+    }
+    static void TearDownTestSuite() {
+        const std::string prefix = (fs::current_path() / "wine-prefix").string();
+        runWithin("WINEPREFIX=" + shellQuoted(prefix) + " wineserver -k", 30);
+        fs::remove_all(prefix);
+    }
+};
+
+TEST_P(OpenAlWineTest, HeardAsOpenAlSoftPlaysIt) {
+    const Case& c = GetParam();
+    if (c.ownOnly) {
+        expectHeard(play(Library::Wine, c.scenario), c);
+        return;
+    }
+    const auto [soft, wine] = playOnBoth(c.scenario, Library::Wine);
+    expectHeard(soft, c);
+    expectHeard(wine, c);
+    EXPECT_LT(differenceOfFirstStretches(soft.sound, wine.sound), 0.02);
+    EXPECT_EQ(wine.answers, soft.answers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, OpenAlWineTest, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return testName(info.param); });
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, OpenAlTest, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return testName(info.param); });
 
 } // namespace

@@ -64,7 +64,14 @@ Recording readRaw(const fs::path& path) {
 }
 
 const char* nameOf(Library library) {
-    return library == Library::Soft ? "OpenAL Soft" : "own OpenAL";
+    switch (library) {
+    case Library::Soft:
+        return "OpenAL Soft";
+    case Library::Own:
+        return "own OpenAL";
+    default:
+        return "own OpenAL32.dll under Wine";
+    }
 }
 
 Played playOn(Library library, const fs::path& dir, const std::string& command,
@@ -82,13 +89,19 @@ Played playOn(Library library, const fs::path& dir, const std::string& command,
         line +=
             "ALSOFT_CONF=" + shellQuoted((dir / "alsoft.conf").string()) + " ALSOFT_DRIVERS=wave ";
     } else {
-        line += "ALSOFT_DRIVERS=null SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
-                shellQuoted((dir / "out.raw").string()) + " ";
+        // Wine sees the Unix file system as its drive Z:.
+        const std::string file =
+            (library == Library::Wine ? "Z:" : "") + (dir / "out.raw").string();
+        line += "ALSOFT_DRIVERS=null SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + shellQuoted(file) +
+                (library == Library::Wine ? " WINEDEBUG=-all wine " : " ");
     }
     line += command + " > " + shellQuoted((dir / "answers.txt").string()) + " 2> " +
             shellQuoted((dir / "errors.txt").string());
     played.status = runWithin(line, 60);
     played.answers = readFile((dir / "answers.txt").string());
+    // A Windows program ends its lines as Windows does.
+    played.answers.erase(std::remove(played.answers.begin(), played.answers.end(), '\r'),
+                         played.answers.end());
     played.errors = readFile((dir / "errors.txt").string());
     played.sound = library == Library::Soft ? readWave(dir / "out.wav") : readRaw(dir / "out.raw");
     return played;

@@ -23,7 +23,8 @@ Recording readWave(const fs::path& path);
 // SDL's disk driver: the raw 16-bit stereo frames at 44100 Hz the library handed it.
 Recording readRaw(const fs::path& path);
 
-enum class Library { Soft, Own };
+// OpenAL Soft; the own library on Linux; the own OpenAL32.dll under Wine.
+enum class Library { Soft, Own, Wine };
 
 struct Played {
     Library library;
@@ -37,7 +38,8 @@ const char* nameOf(Library library);
 
 // Runs a command line in a fresh directory with the library's output driver writing into a
 // file there: OpenAL Soft's wave writer, configured by a file the run makes, or SDL's disk
-// driver (with OpenAL Soft's own output off, so that only the own library can be heard).
+// driver (with OpenAL Soft's own output off, so that only the own library can be heard). A
+// Wine run's command is a Windows program, run by wine in the prefix WINEPREFIX names.
 Played playOn(Library library, const fs::path& dir, const std::string& command,
               const std::string& environment = "");
 
