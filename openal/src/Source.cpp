@@ -283,6 +283,9 @@ ALenum Source::getFloat(ALenum param, float* value) const {
 }
 
 ALenum Source::setInt(ALenum param, ALint value) {
+    // Offsets in samples or bytes are whole numbers a float could not always hold.
+    if (const auto unit = offsetUnit(param))
+        return setOffset(*unit, value);
     switch (param) {
     case AL_LOOPING:
     case AL_SOURCE_RELATIVE:
@@ -296,6 +299,10 @@ ALenum Source::setInt(ALenum param, ALint value) {
 }
 
 ALenum Source::getInt(ALenum param, ALint* value) const {
+    if (const auto unit = offsetUnit(param)) {
+        *value = static_cast<ALint>(measure(*unit));
+        return AL_NO_ERROR;
+    }
     switch (param) {
     case AL_SOURCE_STATE:
         *value = sourceState;
