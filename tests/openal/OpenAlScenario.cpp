@@ -357,6 +357,26 @@ void quad() {
     playOnce(sourceWith(bufferOf(frames, format)));
 }
 
+// A stream that ran dry, as SFML's does when its thread falls behind: the played buffer is
+// unqueued, a fresh one queued on the stopped source, and the source played again.
+void starved() {
+    ALuint first = bufferOf(tone(440, 0.2));
+    const ALuint second = bufferOf(tone(660, 0.2));
+    ALuint source = 0;
+    alGenSources(1, &source);
+    alSourceQueueBuffers(source, 1, &first);
+    alSourcePlay(source);
+    waitWhilePlaying(source);
+    sayState("state-dry", source);
+    say("processed-dry", std::to_string(sourceInt(source, AL_BUFFERS_PROCESSED)));
+    sleepSeconds(0.1);
+    alSourceUnqueueBuffers(source, 1, &first);
+    alSourceQueueBuffers(source, 1, &second);
+    say("processed-refilled", std::to_string(sourceInt(source, AL_BUFFERS_PROCESSED)));
+    say("queued-refilled", std::to_string(sourceInt(source, AL_BUFFERS_QUEUED)));
+    playOnce(source);
+}
+
 // Two sources at once: a long low tone, and a short high one started while it plays.
 void two() {
     const ALuint low = sourceWith(bufferOf(tone(440, 0.6)));
@@ -392,7 +412,7 @@ const std::map<std::string, std::function<void()>> scenarios{
     {"placed", placed},   {"two", two},     {"once", once},          {"looped", looped},
     {"pitch", pitch},     {"gain", gain},   {"half-rate", halfRate}, {"stereo", stereo},
     {"stream", stream},   {"pause", pause}, {"stop", stop},          {"offset", offset},
-    {"answers", answers}, {"quad", quad},
+    {"answers", answers}, {"quad", quad},   {"starved", starved},
 };
 
 } // namespace

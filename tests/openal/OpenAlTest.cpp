@@ -96,6 +96,9 @@ const std::vector<Case> cases = {
     {"half-rate", {{0.5, 0.02, {440, 440}, {once, once}}}},
     {"stereo", {{0.5, 0.02, {440, 660}, {toneRms, toneRms}}}},
     {"stream", {{0.8, 0.02, {0, 0}, {once, once}, 0, {300, 400, 500, 600, 700, 800, 900, 1000}}}},
+    // Run dry, refilled with a higher tone and played again after 0.1 s of the wall clock.
+    {"starved",
+     {{0.2, 0.02, {440, 440}, {once, once}}, {0.2, 0.02, {660, 660}, {once, once}, 0.1}}},
     // Paused after 0.2 s of the wall clock for 0.3 s, then played to its end.
     {"pause", {{0.2, 0.1, {440, 440}, {once, once}}, {0.4, 0.1, {440, 440}, {once, once}, 0.3}}},
     {"stop", {{0.25, 0.12, {440, 440}, {once, once}}}},
