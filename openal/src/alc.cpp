@@ -169,10 +169,10 @@ ALC_API ALCdevice* ALC_APIENTRY alcGetContextsDevice(ALCcontext* handle) {
 ALC_API ALCenum ALC_APIENTRY alcGetError(ALCdevice* handle) {
     Registry& registry = Registry::instance();
     const Guard guard(registry.mutex());
-    if (!handle)
-        return registry.takeError();
+    // A handle this library never gave reads the error of calls without a device, as OpenAL
+    // Soft has it.
     Device* device = registry.find(handle);
-    return device ? device->takeError() : ALC_INVALID_DEVICE;
+    return device ? device->takeError() : registry.takeError();
 }
 
 ALC_API ALCboolean ALC_APIENTRY alcIsExtensionPresent(ALCdevice* handle, const ALCchar* name) {

@@ -346,6 +346,13 @@ void answers() {
     ALCint major = 0;
     alcGetIntegerv(nullptr, ALC_MAJOR_VERSION, 1, &major);
     say("alc-major", std::to_string(major));
+    // Handles the library never gave are refused, not followed.
+    auto* notADevice = reinterpret_cast<ALCdevice*>(&major);
+    alcGetIntegerv(notADevice, ALC_FREQUENCY, 1, &major);
+    say("alc-unknown-device", std::to_string(alcGetError(nullptr) == ALC_INVALID_DEVICE));
+    say("alc-unknown-context-current",
+        std::to_string(alcMakeContextCurrent(reinterpret_cast<ALCcontext*>(&major))));
+    say("alc-unknown-context-error", std::to_string(alcGetError(nullptr) == ALC_INVALID_CONTEXT));
 }
 
 // Four channels down-mixed: front left and rear left to the left.

@@ -195,6 +195,15 @@ TEST_P(OpenAlTest, HeardAsOpenAlSoftPlaysIt) {
     EXPECT_EQ(own.answers, soft.answers);
 }
 
+// Wrong calls refused with the same errors, and questions with one answer answered alike.
+TEST(OpenAlAnswersTest, AnsweredAsOpenAlSoftAnswers) {
+    const auto [soft, own] = playOnBoth("answers");
+    ASSERT_EQ(soft.status, 0) << soft.errors;
+    ASSERT_EQ(own.status, 0) << own.errors;
+    EXPECT_EQ(testsupport::countOccurrences(own.answers, "\n"), 55);
+    EXPECT_EQ(own.answers, soft.answers);
+}
+
 // Two sources at once are added: while both play, each tone is heard at its own level.
 TEST(OpenAlMixTest, TwoSourcesAreHeardTogether) {
     const auto [soft, own] = playOnBoth("two");
