@@ -3,7 +3,7 @@
 // must be heard as they are on OpenAL Soft, with no OpenAL call failing on the way.
 #include "Recording.h"
 
-#include "../TestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

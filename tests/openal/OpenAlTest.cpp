@@ -4,7 +4,7 @@
 // its wave writer, the own library through SDL's disk driver; both at 44100 Hz in stereo.
 #include "Recording.h"
 
-#include "../TestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

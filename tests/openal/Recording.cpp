@@ -1,6 +1,6 @@
 #include "Recording.h"
 
-#include "../TestSupport.h"
+#include "TestSupport.h"
 
 #include <algorithm>
 #include <cmath>
