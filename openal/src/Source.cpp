@@ -41,6 +41,11 @@ bool finite(const Vector3& v) {
 // game sounds as loud over either library; at either side it is heard in that channel alone.
 constexpr float frontLift = 0.0957f;
 
+// At most this many frames of a buffer to one frame of output (pitch 255 of a buffer at four
+// times the output's rate), so that a wild pitch or rate cannot keep the mixer, and every
+// caller waiting for its lock, stepping round a short looped buffer for ever.
+constexpr double largestStep = 1024;
+
 } // namespace
 
 Source::~Source() {
@@ -468,7 +473,8 @@ void Source::mix(float* out, int frames, int outputRate, const Listener& listene
         }
         out[2 * i] += leftSample * leftGain;
         out[2 * i + 1] += rightSample * rightGain;
-        position.frame += static_cast<double>(pitch) * buffer->frequency() / outputRate;
+        position.frame +=
+            std::min(static_cast<double>(pitch) * buffer->frequency() / outputRate, largestStep);
     }
 }
 

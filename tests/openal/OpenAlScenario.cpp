@@ -332,6 +332,18 @@ void answers() {
     sayError("unknown-source");
     alListenerf(AL_GAIN, -1);
     sayError("negative-listener-gain");
+
+    // A pitch far past any use, on a short looped buffer: played a moment and stopped.
+    const ALuint wild = sourceWith(bufferOf(tone(440, 0.001)));
+    alSourcei(wild, AL_LOOPING, AL_TRUE);
+    alSourcef(wild, AL_PITCH, 1e30f);
+    sayError("wild-pitch");
+    alSourcef(wild, AL_GAIN, 0);
+    alSourcePlay(wild);
+    sleepSeconds(0.1);
+    sayState("wild-pitch-playing", wild);
+    alSourceStop(wild);
+    sayState("wild-pitch-stopped", wild);
     alGetError();
     say("no-error", errorName(alGetError()));
 

@@ -200,7 +200,7 @@ TEST(OpenAlAnswersTest, AnsweredAsOpenAlSoftAnswers) {
     const auto [soft, own] = playOnBoth("answers");
     ASSERT_EQ(soft.status, 0) << soft.errors;
     ASSERT_EQ(own.status, 0) << own.errors;
-    EXPECT_EQ(testsupport::countOccurrences(own.answers, "\n"), 55);
+    EXPECT_EQ(testsupport::countOccurrences(own.answers, "\n"), 58);
     EXPECT_EQ(own.answers, soft.answers);
 }
 
