@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace tb::al {
 
@@ -87,15 +88,24 @@ ALenum Buffer::setData(ALenum format, const void* data, ALsizei size, ALsizei fr
     if (inUse())
         return AL_INVALID_OPERATION;
 
+    const int channelsToMix = layout->routes.empty() ? 1 : 2;
+    const ALint frames = size / frameBytes;
+    // No exception may leave the library through its C entry points.
+    std::vector<float> converted;
+    try {
+        converted.assign(static_cast<std::size_t>(frames) * channelsToMix, 0.0f);
+    } catch (const std::bad_alloc&) {
+        return AL_OUT_OF_MEMORY;
+    }
+    samples.swap(converted);
     bufferFormat = format;
     sampleRate = frequency;
     sampleBits = layout->bits;
     sourceChannels = layout->channels;
     byteSize = size;
-    frameCount = size / frameBytes;
-    mixChannels = layout->routes.empty() ? 1 : 2;
+    frameCount = frames;
+    mixChannels = channelsToMix;
     // Data may be null: the buffer then holds silence of the given length.
-    samples.assign(static_cast<std::size_t>(frameCount) * mixChannels, 0.0f);
     if (!data)
         return AL_NO_ERROR;
 

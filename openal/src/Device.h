@@ -50,6 +50,7 @@ private:
     std::vector<float> mixed;
     std::map<ALuint, std::unique_ptr<Buffer>> buffers;
     ALuint nextBufferName = 1;
+    // After the buffers, so that on closing the sources let go of their buffers first.
     std::vector<std::unique_ptr<Context>> contexts;
     ALCenum lastError = ALC_NO_ERROR;
 };

@@ -4,9 +4,11 @@
 
 namespace tb::al {
 
+// Never destroyed: a program may close its device from a static object's destructor (SFML
+// does), which may run after this one's would have.
 Registry& Registry::instance() {
-    static Registry registry;
-    return registry;
+    static Registry* const registry = new Registry;
+    return *registry;
 }
 
 void Registry::add(std::unique_ptr<Device> device) {

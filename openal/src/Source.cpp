@@ -41,6 +41,11 @@ bool finite(const Vector3& v) {
 // game sounds as loud over either library; at either side it is heard in that channel alone.
 constexpr float frontLift = 0.0957f;
 
+// At most this many frames of a buffer to one frame of output (pitch 255 of a buffer at four
+// times the output's rate), so that a wild pitch or rate cannot keep the mixer, and every
+// caller waiting for its lock, stepping round a short looped buffer for ever.
+constexpr double largestStep = 1024;
+
 } // namespace
 
 Source::~Source() {
@@ -133,8 +138,6 @@ ALenum Source::unqueue(ALsizei count, ALuint* names) {
     entries.erase(entries.begin(), entries.begin() + count);
     if (sourceState == AL_PLAYING || sourceState == AL_PAUSED)
         position.entry -= count;
-    if (entries.empty())
-        sourceType = AL_UNDETERMINED;
     return AL_NO_ERROR;
 }
 
@@ -285,6 +288,9 @@ ALenum Source::getFloat(ALenum param, float* value) const {
 }
 
 ALenum Source::setInt(ALenum param, ALint value) {
+    // Offsets in samples or bytes are whole numbers a float could not always hold.
+    if (const auto unit = offsetUnit(param))
+        return setOffset(*unit, value);
     switch (param) {
     case AL_LOOPING:
     case AL_SOURCE_RELATIVE:
@@ -298,6 +304,10 @@ ALenum Source::setInt(ALenum param, ALint value) {
 }
 
 ALenum Source::getInt(ALenum param, ALint* value) const {
+    if (const auto unit = offsetUnit(param)) {
+        *value = static_cast<ALint>(measure(*unit));
+        return AL_NO_ERROR;
+    }
     switch (param) {
     case AL_SOURCE_STATE:
         *value = sourceState;
@@ -463,7 +473,8 @@ void Source::mix(float* out, int frames, int outputRate, const Listener& listene
         }
         out[2 * i] += leftSample * leftGain;
         out[2 * i + 1] += rightSample * rightGain;
-        position.frame += static_cast<double>(pitch) * buffer->frequency() / outputRate;
+        position.frame +=
+            std::min(static_cast<double>(pitch) * buffer->frequency() / outputRate, largestStep);
     }
 }
 

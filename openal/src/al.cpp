@@ -159,10 +159,11 @@ const ALchar* errorString(ALenum error) {
     }
 }
 
-template <typename Change> void changeSource(ALuint name, Change change) {
+// Runs a call on a source of the current context and records the error it returns.
+template <typename Call> void onSource(ALuint name, Call call) {
     onContext([&](Context& context) {
         if (Source* source = sourceOrError(context, name))
-            report(context, change(*source));
+            report(context, call(*source));
     });
 }
 
@@ -309,15 +310,15 @@ AL_API ALboolean AL_APIENTRY alIsSource(ALuint source) {
 }
 
 AL_API void AL_APIENTRY alSourcef(ALuint source, ALenum param, ALfloat value) {
-    changeSource(source, [&](Source& s) { return s.setFloat(param, value); });
+    onSource(source, [&](Source& s) { return s.setFloat(param, value); });
 }
 
 AL_API void AL_APIENTRY alSource3f(ALuint source, ALenum param, ALfloat x, ALfloat y, ALfloat z) {
-    changeSource(source, [&](Source& s) { return s.setVector(param, {x, y, z}); });
+    onSource(source, [&](Source& s) { return s.setVector(param, {x, y, z}); });
 }
 
 AL_API void AL_APIENTRY alSourcefv(ALuint source, ALenum param, const ALfloat* values) {
-    changeSource(source, [&](Source& s) -> ALenum {
+    onSource(source, [&](Source& s) -> ALenum {
         if (!values)
             return AL_INVALID_VALUE;
         if (param == AL_POSITION || param == AL_VELOCITY || param == AL_DIRECTION)
@@ -344,13 +345,13 @@ AL_API void AL_APIENTRY alSourcei(ALuint source, ALenum param, ALint value) {
 }
 
 AL_API void AL_APIENTRY alGetSourcef(ALuint source, ALenum param, ALfloat* value) {
-    changeSource(source,
-                 [&](Source& s) { return value ? s.getFloat(param, value) : AL_INVALID_VALUE; });
+    onSource(source,
+             [&](Source& s) { return value ? s.getFloat(param, value) : AL_INVALID_VALUE; });
 }
 
 AL_API void AL_APIENTRY alGetSource3f(ALuint source, ALenum param, ALfloat* x, ALfloat* y,
                                       ALfloat* z) {
-    changeSource(source, [&](Source& s) -> ALenum {
+    onSource(source, [&](Source& s) -> ALenum {
         if (!x || !y || !z)
             return AL_INVALID_VALUE;
         Vector3 vector;
@@ -365,26 +366,25 @@ AL_API void AL_APIENTRY alGetSource3f(ALuint source, ALenum param, ALfloat* x, A
 }
 
 AL_API void AL_APIENTRY alGetSourcei(ALuint source, ALenum param, ALint* value) {
-    changeSource(source,
-                 [&](Source& s) { return value ? s.getInt(param, value) : AL_INVALID_VALUE; });
+    onSource(source, [&](Source& s) { return value ? s.getInt(param, value) : AL_INVALID_VALUE; });
 }
 
 AL_API void AL_APIENTRY alSourcePlay(ALuint source) {
-    changeSource(source, [](Source& s) {
+    onSource(source, [](Source& s) {
         s.play();
         return AL_NO_ERROR;
     });
 }
 
 AL_API void AL_APIENTRY alSourcePause(ALuint source) {
-    changeSource(source, [](Source& s) {
+    onSource(source, [](Source& s) {
         s.pause();
         return AL_NO_ERROR;
     });
 }
 
 AL_API void AL_APIENTRY alSourceStop(ALuint source) {
-    changeSource(source, [](Source& s) {
+    onSource(source, [](Source& s) {
         s.stop();
         return AL_NO_ERROR;
     });

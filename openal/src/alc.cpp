@@ -73,7 +73,8 @@ extern "C" {
 
 ALC_API ALCdevice* ALC_APIENTRY alcOpenDevice(const ALCchar* devicename) {
     Registry& registry = Registry::instance();
-    if (devicename && std::strcmp(devicename, Device::deviceName) != 0) {
+    // No name, or an empty one, asks for the default device, which is the only one.
+    if (devicename && devicename[0] && std::strcmp(devicename, Device::deviceName) != 0) {
         const Guard guard(registry.mutex());
         registry.setError(ALC_INVALID_VALUE);
         return nullptr;
@@ -168,6 +169,8 @@ ALC_API ALCdevice* ALC_APIENTRY alcGetContextsDevice(ALCcontext* handle) {
 ALC_API ALCenum ALC_APIENTRY alcGetError(ALCdevice* handle) {
     Registry& registry = Registry::instance();
     const Guard guard(registry.mutex());
+    // A handle this library never gave reads the error of calls without a device, as OpenAL
+    // Soft has it.
     Device* device = registry.find(handle);
     return device ? device->takeError() : registry.takeError();
 }
