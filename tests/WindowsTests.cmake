@@ -22,5 +22,7 @@ target_link_libraries(PassSpacingProbe PRIVATE thrimble_game)
 # Run by the Linux build's OpenAL test (THRIMBLE_OPENAL_WINE_SCENARIO there): its scenarios of
 # OpenAL calls played on the OpenAL32.dll of the libraries' prefix, under Wine.
 find_library(THRIMBLE_OPENAL_IMPORT NAMES libOpenAL32.dll.a REQUIRED)
+find_path(THRIMBLE_OPENAL_INCLUDE AL/al.h REQUIRED)
 add_executable(OpenAlScenario openal/OpenAlScenario.cpp)
+target_include_directories(OpenAlScenario PRIVATE ${THRIMBLE_OPENAL_INCLUDE})
 target_link_libraries(OpenAlScenario PRIVATE ${THRIMBLE_OPENAL_IMPORT} thrimble_warnings)
