@@ -283,7 +283,8 @@ Window Window::find(double seconds) {
     const std::string command = "timeout " + std::to_string(static_cast<int>(seconds + 1)) +
                                 " xdotool search --sync --onlyvisible --name '^Thrimble$' "
                                 "2>/dev/null | head -1";
-    std::string id = shellOutput(command);
+    // The command's own limit must outlast the wait it was asked for.
+    std::string id = shellOutput(command, seconds + 5);
     while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
         id.pop_back();
     window.id = id;

@@ -89,6 +89,12 @@ private:
     std::unique_ptr<Game> game;
 };
 
+// The beginning of what a program said on standard error: a failing graphics driver makes SFML
+// repeat itself every frame.
+std::string errorStart(const Game& game) {
+    return game.standardError().substr(0, 2000);
+}
+
 bool logHas(const std::vector<std::string>& messages, const std::string& message) {
     return std::find(messages.begin(), messages.end(), message) != messages.end();
 }
@@ -150,7 +156,7 @@ TEST_F(EndToEndWineTest, TheZipsProgramPlaysAGameWithSoundAndEndsCleanly) {
     Game& game =
         run.start({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", run.soundFile().string()}});
     const Window window = Window::find(120);
-    ASSERT_TRUE(window.found()) << game.standardError();
+    ASSERT_TRUE(window.found()) << errorStart(game);
     ASSERT_TRUE(window.placeAndFocus());
     sf::Image seen;
     ASSERT_TRUE(window.waitFor(showsStartScreen, 60, &seen)) << "no start screen under Wine";
@@ -231,7 +237,7 @@ TEST_F(EndToEndWineTest, TheZipsProgramPlaysAGameWithSoundAndEndsCleanly) {
     const std::optional<int> status = game.waitForExit(60);
     ASSERT_TRUE(status.has_value()) << "the program did not end after Escape";
     ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << game.standardError();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << errorStart(game);
 
     bool windowsLineEnds = false;
     const std::string log = run.log(&windowsLineEnds);
@@ -280,7 +286,7 @@ TEST_F(EndToEndWineTest, WithoutMusicAnEffectAloneReachesTheSoundDevice) {
     Game& game =
         run.start({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", run.soundFile().string()}});
     const Window window = Window::find(120);
-    ASSERT_TRUE(window.found()) << game.standardError();
+    ASSERT_TRUE(window.found()) << errorStart(game);
     ASSERT_TRUE(window.placeAndFocus());
     ASSERT_TRUE(window.waitFor(showsStartScreen, 60));
     ASSERT_TRUE(keyPress("space"));
@@ -387,7 +393,7 @@ TEST_F(EndToEndWineTest, PassesUnderWineAreSpacedByTheFrameTime) {
     Game probe(options);
     const std::optional<int> status = probe.waitForExit(280);
     ASSERT_TRUE(status && WIFEXITED(*status)) << "the probe did not end";
-    ASSERT_EQ(WEXITSTATUS(*status), 0) << probe.standardError();
+    ASSERT_EQ(WEXITSTATUS(*status), 0) << errorStart(probe);
     std::string report;
     for (const Line& line : probe.lines())
         if (line.text.rfind("passes ", 0) == 0)
