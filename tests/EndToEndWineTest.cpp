@@ -7,6 +7,7 @@
 #include "EndToEnd.h"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +93,11 @@ private:
 // The beginning of what a program said on standard error: a failing graphics driver makes SFML
 // repeat itself every frame.
 std::string errorStart(const Game& game) {
-    return game.standardError().substr(0, 2000);
+    std::ifstream file(game.workDir() / "stderr.txt", std::ios::binary);
+    std::string start(2000, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(file.gcount()));
+    return start;
 }
 
 bool logHas(const std::vector<std::string>& messages, const std::string& message) {
@@ -143,9 +148,23 @@ int localSecondsNow() {
     return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
+// An X server resets when its last client leaves, and refuses whoever connects meanwhile; Wine's
+// processes come and go (wineboot first), so the test holds a connection of its own throughout.
+class HeldConnection {
+public:
+    HeldConnection() : connection(xcb_connect(nullptr, nullptr)) {}
+    ~HeldConnection() { xcb_disconnect(connection); }
+    HeldConnection(const HeldConnection&) = delete;
+    HeldConnection& operator=(const HeldConnection&) = delete;
+
+private:
+    xcb_connection_t* connection;
+};
+
 class EndToEndWineTest : public testing::Test {
 protected:
     XServer x;
+    HeldConnection held;
 };
 
 TEST_F(EndToEndWineTest, TheZipsProgramPlaysAGameWithSoundAndEndsCleanly) {
@@ -330,7 +349,7 @@ TEST_F(EndToEndWineTest, BrokenFolderNoSoundDeviceAndAMissingSprite) {
         ASSERT_TRUE(status.has_value()) << "the program went on without its data";
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 1);
-        const std::string error = withoutCarriageReturns(game.standardError());
+        const std::string error = withoutCarriageReturns(errorStart(game));
         EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
         EXPECT_NE(error.find("thrimble: no Sprites folder beside thrimble.exe"), std::string::npos)
             << error;
@@ -353,7 +372,7 @@ TEST_F(EndToEndWineTest, BrokenFolderNoSoundDeviceAndAMissingSprite) {
         const std::optional<int> status = game.waitForExit(60);
         ASSERT_TRUE(status && WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 0);
-        const std::string error = withoutCarriageReturns(game.standardError());
+        const std::string error = withoutCarriageReturns(errorStart(game));
         EXPECT_EQ(error, "thrimble: no sound device could be opened; playing without sound\n");
     }
     {
