@@ -241,8 +241,19 @@ std::vector<SpriteFileCase> cases() {
          exampleSprite},
         {"ColorInCapitals", "", exampleWith("color red", "color RED"), {}, exampleSprite},
         {"ColorCapitalised", "", exampleWith("color red", "color Red"), {}, exampleSprite},
-        {"ColorWithTrailingBlank", "", exampleWith("color red", "color red "), {}, undefined},
-        {"ColorUnknown", "", exampleWith("color red", "color orange"), {}, undefined},
+        // A name that is none is drawn white, and the log says so once, with file and line.
+        {"ColorWithTrailingBlank",
+         "",
+         exampleWith("color red", "color red "),
+         {"Error: Unknown color \"red \" at line 5 of sprite file ColorWithTrailingBlank.txt, "
+          "drawn white\n"},
+         undefined},
+        {"ColorUnknown",
+         "",
+         exampleWith("color red", "color orange"),
+         {"Error: Unknown color \"orange\" at line 5 of sprite file ColorUnknown.txt, drawn "
+          "white\n"},
+         undefined},
         {"ColorMissing",
          "",
          exampleWith("color red", ""),
