@@ -136,8 +136,35 @@ private:
 // same front and the same fate; from there on the outcome is only counted.
 class FrameReading {
 public:
-    FrameReading(int width, int height, int frames, bool explain)
-        : width(width), height(height), left(std::max(frames, 0)), explain(explain) {}
+    // countChecked: the frame count has been held against the file's size, so that room for
+    // every frame can be made at once.
+    // The frames' messages go to the end of messages, where they stay unless taken back.
+    FrameReading(int width, int height, int frames, bool explain, bool countChecked,
+                 std::vector<SpriteDiagnostic>& messages)
+        : width(width), height(height), explain(explain), messages(messages),
+          firstMessage(messages.size()) {
+        restart(frames, countChecked);
+    }
+
+    // Takes back the messages of the frames read so far, as when the reader drops the body.
+    void dropMessages() {
+        const auto first = messages.begin() + static_cast<std::ptrdiff_t>(firstMessage);
+        messages.erase(first, first + static_cast<std::ptrdiff_t>(messageCount));
+        messageCount = 0;
+    }
+
+    // Starts again over no lines at all, as when the reader dropped the body.
+    void restart(int frameCount, bool countChecked) {
+        left = std::max(frameCount, 0);
+        frames.clear();
+        dropMessages();
+        firstMessage = messages.size();
+        reasons.clear();
+        sameAsLast = 0;
+        startNext();
+        if (countChecked)
+            frames.reserve(static_cast<std::size_t>(left));
+    }
 
     bool wantsLines() const { return left > 0; }
 
@@ -183,9 +210,8 @@ public:
         }
     }
 
-    // The frames in order, the empty ones included, with their messages and reasons.
+    // The frames in order, the empty ones included, and why each empty one is.
     std::vector<Frame> frames;
-    std::vector<SpriteDiagnostic> messages;
     std::vector<std::string> reasons;
     // Frames after these that all fail as the last one did.
     long long sameAsLast = 0;
@@ -203,6 +229,7 @@ private:
     void fail(int lineNumber, std::string message, std::string reason) {
         frames.emplace_back();
         messages.push_back({lineNumber, std::move(message)});
+        ++messageCount;
         if (explain)
             reasons.push_back(std::move(reason));
         --left;
@@ -230,8 +257,11 @@ private:
 
     const int width;
     const int height;
-    long long left;
     const bool explain;
+    std::vector<SpriteDiagnostic>& messages;
+    std::size_t firstMessage;
+    std::size_t messageCount = 0;
+    long long left = 0;
     int row = 0;
     std::string characters;
     bool tookLine = false;
@@ -258,7 +288,7 @@ public:
             result.linesRead = source.linesRead;
             // The reader stops here; the checker still wants to hear of a broken body.
             if (explain && headerRead) {
-                FrameReading none(0, 0, 0, false);
+                FrameReading none(0, 0, 0, false, true, result.messages);
                 readBody(none, 0, false);
             }
             return std::move(result);
@@ -267,22 +297,23 @@ public:
         if (transparency == -1)
             transparency = 0;
 
-        FrameReading body(width, height, frames, explain);
+        FrameReading body(width, height, frames, explain, sizeKnown, result.messages);
         const bool bodyRead = readBody(body, width, true);
         result.linesRead = source.linesRead;
         // A pipe's length is known only once it has been read: its frames can lie only in what
         // the header and the body took from it.
-        if (!sizeKnown && !frameCountFits(frames, mostFramesIn(source.bytesRead)))
+        if (!sizeKnown && !frameCountFits(frames, mostFramesIn(source.bytesRead))) {
+            body.dropMessages();
             return std::move(result);
-        FrameReading empty(width, height, frames, explain);
-        if (!bodyRead)
-            empty.finish(0);
-        else
+        }
+        if (bodyRead) {
             body.finish(closingLine);
-        FrameReading& outcome = bodyRead ? body : empty;
-        if (!bodyRead && explain)
-            std::fill(outcome.reasons.begin(), outcome.reasons.end(),
+        } else {
+            body.restart(frames, true);
+            body.finish(0);
+            std::fill(body.reasons.begin(), body.reasons.end(),
                       "the body could not be read (see above)");
+        }
 
         auto sprite = std::make_unique<Sprite>(frames);
         sprite->setWidth(width);
@@ -291,7 +322,7 @@ public:
         sprite->setSlowdown(slowdown);
         sprite->setColor(SpriteFileParser::colorFromName(colorText));
         sprite->setLabel(label);
-        addFrames(*sprite, outcome);
+        addFrames(*sprite, body);
         result.sprite = std::move(sprite);
         return std::move(result);
     }
@@ -480,8 +511,6 @@ private:
     void addFrames(Sprite& sprite, FrameReading& outcome) {
         for (Frame& frame : outcome.frames)
             sprite.addFrame(std::move(frame));
-        for (SpriteDiagnostic& frameMessage : outcome.messages)
-            result.messages.push_back(std::move(frameMessage));
         if (explain)
             result.emptyFrameReasons = std::move(outcome.reasons);
         if (outcome.sameAsLast == 0)
