@@ -396,7 +396,18 @@ TEST_P(EndToEndDesktopTest, WithoutItsDataOneLineSaysWhereToRunIt) {
         "Sprites/, Fonts/ and Audio/ (such as build/run), or use ./play\n";
     const std::string error = game.standardError();
     EXPECT_EQ(error.rfind(hint, 0), 0u) << error;
-    EXPECT_EQ(error.find("Sprites/", hint.size()), std::string::npos) << error;
+    // Then the engine's own notice, once, of the sprite files it could not read: ten named, the
+    // rest counted. Beyond the two nothing mentions Sprites/.
+    const std::string notice =
+        "thrimble: 52 sprite files could not be read, so nothing that shows them is drawn:\n";
+    const std::size_t noticeAt = error.find(notice);
+    ASSERT_NE(noticeAt, std::string::npos) << error;
+    const std::string noticeEnd = "  and 42 more, each named in Debugthrimble.log\n";
+    const std::size_t noticeEndAt = error.find(noticeEnd, noticeAt);
+    ASSERT_NE(noticeEndAt, std::string::npos) << error;
+    std::string rest = error.substr(hint.size());
+    rest.erase(noticeAt - hint.size(), noticeEndAt + noticeEnd.size() - noticeAt);
+    EXPECT_EQ(rest.find("Sprites/"), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EndToEndDesktopTest, testing::ValuesIn(screenSizes),
