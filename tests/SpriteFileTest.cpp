@@ -615,16 +615,22 @@ TEST_F(UnreadableSpriteFiles, EachIsLoggedOnceWithWhyAndAllAreSaidOnceOnStandard
             std::fprintf(stderr, "a file of mode 000 can be read here\n");
             _exit(77);
         }
-        int loaded = 0;
-        for (const Unreadable& file : files)
-            loaded += resources.loadSprite(file.path, "unreadable") == 0 ? 1 : 0;
-        loaded += resources.loadSprite(dir + "/good.txt", "good") == 0 ? 1 : 0;
-        std::fprintf(stderr, "-- loaded %d\n", loaded);
-        resources.getSprite("good");
-        resources.getSprite("unreadable");
-        std::fprintf(stderr, "-- looked up\n");
-        resources.shutDown();
-        log.shutDown();
+        // The child never returns into the test program, whatever happens in it.
+        try {
+            int loaded = 0;
+            for (const Unreadable& file : files)
+                loaded += resources.loadSprite(file.path, "unreadable") == 0 ? 1 : 0;
+            loaded += resources.loadSprite(dir + "/good.txt", "good") == 0 ? 1 : 0;
+            std::fprintf(stderr, "-- loaded %d\n", loaded);
+            resources.getSprite("good");
+            resources.getSprite("unreadable");
+            std::fprintf(stderr, "-- looked up\n");
+            resources.shutDown();
+            log.shutDown();
+        } catch (const std::exception& thrown) {
+            std::fprintf(stderr, "thrown: %s\n", thrown.what());
+            _exit(3);
+        }
         _exit(0);
     }
     int status = 0;

@@ -90,23 +90,27 @@ public:
     Line next(std::size_t keep) {
         Line line;
         line.number = ++lineNumber;
-        int last = -1;
-        using traits = std::char_traits<char>;
-        while (buffer) {
-            const traits::int_type got = buffer->sbumpc();
-            if (traits::eq_int_type(got, traits::eof()))
-                break;
+        char last = 0;
+        while (at < end || refill()) {
             line.extracted = true;
-            const char character = traits::to_char_type(got);
-            if (character == '\n') {
+            const char* const start = chunk + at;
+            const char* const feed = static_cast<const char*>(std::memchr(start, '\n', end - at));
+            const std::size_t count = static_cast<std::size_t>((feed ? feed : chunk + end) - start);
+            if (count > 0) {
+                line.length += static_cast<long long>(count);
+                last = start[count - 1];
+                // One more than asked for, so that a carriage return at the end can be dropped.
+                if (line.text.size() <= keep) {
+                    const std::size_t room = keep - line.text.size();
+                    line.text.append(start, room >= count ? count : room + 1);
+                }
+            }
+            at += count;
+            if (feed) {
+                ++at;
                 line.good = true;
                 break;
             }
-            ++line.length;
-            last = static_cast<unsigned char>(character);
-            // One more than asked for, so that a carriage return at the end can still be dropped.
-            if (line.text.size() <= keep)
-                line.text.push_back(character);
         }
         if (line.extracted) {
             ++linesRead;
@@ -126,8 +130,33 @@ public:
     long long bytesRead = 0;
 
 private:
+    // Takes what the stream has ready, waiting only when it has nothing (as a pipe may).
+    bool refill() {
+        using traits = std::char_traits<char>;
+        at = 0;
+        end = 0;
+        if (!buffer)
+            return false;
+        // A file buffer throws when a read fails (a directory, a lost disk); to the reader that
+        // is where the file ends, as it is to a stream's getline.
+        try {
+            if (traits::eq_int_type(buffer->sgetc(), traits::eof()))
+                return false;
+            const std::streamsize ready = std::max<std::streamsize>(buffer->in_avail(), 1);
+            const std::streamsize got =
+                buffer->sgetn(chunk, std::min<std::streamsize>(ready, sizeof chunk));
+            end = got > 0 ? static_cast<std::size_t>(got) : 0;
+        } catch (...) {
+            buffer = nullptr;
+        }
+        return end > 0;
+    }
+
     std::streambuf* buffer;
     int lineNumber = 0;
+    char chunk[4096];
+    std::size_t at = 0;
+    std::size_t end = 0;
 };
 
 // The frames of a body, read as its lines come, one line in front at a time: each frame takes
@@ -136,9 +165,9 @@ private:
 // same front and the same fate; from there on the outcome is only counted.
 class FrameReading {
 public:
+    // The frames' messages go to the end of messages, where they stay unless taken back.
     // countChecked: the frame count has been held against the file's size, so that room for
     // every frame can be made at once.
-    // The frames' messages go to the end of messages, where they stay unless taken back.
     FrameReading(int width, int height, int frames, bool explain, bool countChecked,
                  std::vector<SpriteDiagnostic>& messages)
         : width(width), height(height), explain(explain), messages(messages),
@@ -612,15 +641,16 @@ SpriteFileResult unreadableFile(const std::string& fileName, int error) {
 
 SpriteFileResult SpriteFileParser::readFile(const std::string& fileName,
                                             const std::string& label) const {
-    std::error_code ignored;
-    // A directory opens like a file here, and only its reads fail.
-    if (std::filesystem::is_directory(fileName, ignored))
-        return unreadableFile(fileName, EISDIR);
     errno = 0;
     std::ifstream file(fileName);
     if (!file.is_open())
         return unreadableFile(fileName, errno);
-    return read(file, label, streamSize(file), fileName);
+    SpriteFileResult result = read(file, label, streamSize(file), fileName);
+    // A directory opens like a file here and gives no line at all, as an empty file does.
+    std::error_code ignored;
+    if (result.linesRead == 0 && std::filesystem::is_directory(fileName, ignored))
+        return unreadableFile(fileName, EISDIR);
+    return result;
 }
 
 SpriteFileResult SpriteFileParser::read(std::istream& in, const std::string& label, long long size,

@@ -58,10 +58,6 @@ private:
     // Says once on standard error which sprite files could not be read since it was last said.
     void sayUnreadSprites() const;
 
-    const std::string headerToken = "HEADER";
-    const std::string bodyToken = "BODY";
-    const std::string endToken = "end";
-
     Sprite* sprites[maxSprites] = {};
     int spriteCount = 0;
     SoundResource sounds[maxSounds];
