@@ -25,7 +25,7 @@ const std::string byteOrderMark = "\xEF\xBB\xBF";
 // The header keys, in the order the reader looks them up; no key begins another, so a line
 // belongs to one key at most.
 enum Key { Frames, Width, Height, Slowdown, Transparency, ColorName, keyCount };
-const char* const keyNames[keyCount] = {"frames",   "width",        "height",
+const std::string keyNames[keyCount] = {"frames",   "width",        "height",
                                         "slowdown", "transparency", "color "};
 const std::string keyList = "frames, width, height, slowdown, color and transparency";
 const std::string colorList = "black, red, green, yellow, blue, magenta, cyan and white";
@@ -420,7 +420,7 @@ private:
     // What the reader gets of a header line's value.
     std::string valueOf(Key key) const {
         const std::string& text = keys[key]->text;
-        return text.substr(0, headerKeep).substr(std::strlen(keyNames[key]));
+        return text.substr(0, headerKeep).substr(keyNames[key].size());
     }
 
     int findIntKey(Key key) const {
@@ -433,7 +433,7 @@ private:
 
     std::string findColorKey() {
         if (!keys[ColorName]) {
-            message(0, formatted("Unable to find token %s\n", keyNames[ColorName]));
+            message(0, formatted("Unable to find token %s\n", keyNames[ColorName].c_str()));
             return "";
         }
         return valueOf(ColorName);
@@ -494,7 +494,7 @@ private:
                                 "white\n",
                                 name.c_str(), line, fileName.c_str()));
         const std::string& whole = keys[ColorName]->text;
-        std::string text = inQuotes(whole.substr(std::strlen(keyNames[ColorName]))) +
+        std::string text = inQuotes(whole.substr(keyNames[ColorName].size())) +
                            " is no colour name, so the sprite is drawn white; the names are " +
                            colorList + ", in any case";
         const char last = whole.back();
