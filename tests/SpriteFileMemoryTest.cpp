@@ -183,7 +183,7 @@ TEST_P(SpriteFileMemoryTest, HoldsASmallMultipleOfWhatTheFramesNeed) {
     const long long before = liveBytes.load();
     const auto start = std::chrono::steady_clock::now();
 
-    ASSERT_EQ(resources.loadSprite(path, large.name), 0);
+    const int loaded = resources.loadSprite(path, large.name);
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -196,6 +196,7 @@ TEST_P(SpriteFileMemoryTest, HoldsASmallMultipleOfWhatTheFramesNeed) {
     std::cout << large.name << ": peak " << peak << " bytes, the frames need " << need << ", "
               << seconds << " s\n";
     std::remove(path.c_str());
+    ASSERT_EQ(loaded, 0);
 
     const tb::Sprite* sprite = resources.getSprite(large.name);
     ASSERT_NE(sprite, nullptr);
