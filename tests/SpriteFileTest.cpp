@@ -2,6 +2,7 @@
 // entries the read must leave and the sprite it must (or must not) register.
 #include "TestSupport.h"
 #include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
 #include <thrimble/ResourceManager.h>
 
 #include <gtest/gtest.h>
@@ -573,6 +574,8 @@ protected:
     tb::LogManager& log = tb::LogManager::getInstance();
     tb::ResourceManager& resources = tb::ResourceManager::getInstance();
     std::string dir;
+    // The notice begins with the program's name, as every line the engine says there does.
+    const std::string program = tb::Platform::programName();
 };
 
 TEST_F(UnreadableSpriteFiles, EachIsLoggedOnceWithWhyAndAllAreSaidOnceOnStandardError) {
@@ -641,8 +644,8 @@ TEST_F(UnreadableSpriteFiles, EachIsLoggedOnceWithWhyAndAllAreSaidOnceOnStandard
         GTEST_SKIP() << said;
     ASSERT_EQ(WEXITSTATUS(status), 0) << said;
 
-    std::string notice = "thrimble: 4 sprite files could not be read, so nothing that shows them "
-                         "is drawn:\n";
+    std::string notice = program + ": 4 sprite files could not be read, so nothing that shows them "
+                                   "is drawn:\n";
     for (const Unreadable& file : files)
         notice += "  " + file.path + " (" + file.why + ")\n";
     // Nothing while loading, the notice at the first lookup, nothing after it.
@@ -673,13 +676,13 @@ TEST_F(UnreadableSpriteFiles, TheNoticeNamesTenAtMostAndComesAtTheLookupOrAtShut
     const std::vector<Case> cases = {
         {0, true, ""},
         {1, true,
-         "thrimble: a sprite file could not be read, so nothing that shows it is drawn: " + dir +
+         program + ": a sprite file could not be read, so nothing that shows it is drawn: " + dir +
              "/1.txt (no such file)\n"},
         {10, false,
-         "thrimble: 10 sprite files could not be read, so nothing that shows them is drawn:\n" +
+         program + ": 10 sprite files could not be read, so nothing that shows them is drawn:\n" +
              named(1, 10)},
         {12, true,
-         "thrimble: 12 sprite files could not be read, so nothing that shows them is drawn:\n" +
+         program + ": 12 sprite files could not be read, so nothing that shows them is drawn:\n" +
              named(1, 10) + "  and 2 more, each named in Debugthrimble.log\n"},
     };
     for (const Case& c : cases) {
