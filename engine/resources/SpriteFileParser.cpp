@@ -185,14 +185,27 @@ public:
     // Starts again over no lines at all, as when the reader dropped the body.
     void restart(int frameCount, bool countChecked) {
         left = std::max(frameCount, 0);
-        frames.clear();
+        waiting = {};
+        sprite.reset();
+        // A count known to fit gets its sprite at once, and the frames go straight into it.
+        if (countChecked)
+            sprite = std::make_unique<Sprite>(frameCount);
         dropMessages();
         firstMessage = messages.size();
         reasons.clear();
         sameAsLast = 0;
         startNext();
-        if (countChecked)
-            frames.reserve(static_cast<std::size_t>(left));
+    }
+
+    // The sprite of the frames read so far, with room for capacity frames.
+    std::unique_ptr<Sprite> takeSprite(int capacity) {
+        if (!sprite) {
+            sprite = std::make_unique<Sprite>(capacity);
+            for (Frame& frame : waiting)
+                sprite->addFrame(std::move(frame));
+            waiting = {};
+        }
+        return std::move(sprite);
     }
 
     bool wantsLines() const { return left > 0; }
@@ -239,8 +252,7 @@ public:
         }
     }
 
-    // The frames in order, the empty ones included, and why each empty one is.
-    std::vector<Frame> frames;
+    // Why each frame is empty, in order; empty text for a frame that is not.
     std::vector<std::string> reasons;
     // Frames after these that all fail as the last one did.
     long long sameAsLast = 0;
@@ -256,7 +268,7 @@ private:
     }
 
     void fail(int lineNumber, std::string message, std::string reason) {
-        frames.emplace_back();
+        store(Frame());
         messages.push_back({lineNumber, std::move(message)});
         ++messageCount;
         if (explain)
@@ -271,11 +283,18 @@ private:
     }
 
     void complete() {
-        frames.emplace_back(width, height, std::move(characters));
+        store(Frame(width, height, std::move(characters)));
         if (explain)
             reasons.emplace_back();
         --left;
         startNext();
+    }
+
+    void store(Frame frame) {
+        if (sprite)
+            sprite->addFrame(std::move(frame));
+        else
+            waiting.push_back(std::move(frame));
     }
 
     void startNext() {
@@ -294,6 +313,9 @@ private:
     int row = 0;
     std::string characters;
     bool tookLine = false;
+    std::unique_ptr<Sprite> sprite;
+    // Frames read before their count could be held against the file's size (a pipe's).
+    std::vector<Frame> waiting;
 };
 
 // One reading of one file: what the reader's rules make of it, line by line.
@@ -344,14 +366,14 @@ public:
                       "the body could not be read (see above)");
         }
 
-        auto sprite = std::make_unique<Sprite>(frames);
+        std::unique_ptr<Sprite> sprite = body.takeSprite(frames);
         sprite->setWidth(width);
         sprite->setHeight(height);
         sprite->setTransparency(static_cast<char>(transparency & 0xff));
         sprite->setSlowdown(slowdown);
         sprite->setColor(SpriteFileParser::colorFromName(colorText));
         sprite->setLabel(label);
-        addFrames(*sprite, body);
+        addSameAsLast(*sprite, body);
         result.sprite = std::move(sprite);
         return std::move(result);
     }
@@ -537,9 +559,8 @@ private:
         }
     }
 
-    void addFrames(Sprite& sprite, FrameReading& outcome) {
-        for (Frame& frame : outcome.frames)
-            sprite.addFrame(std::move(frame));
+    // The frames after the last one read that fail as it did, with their messages and reasons.
+    void addSameAsLast(Sprite& sprite, FrameReading& outcome) {
         if (explain)
             result.emptyFrameReasons = std::move(outcome.reasons);
         if (outcome.sameAsLast == 0)
