@@ -411,28 +411,52 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-TEST(EndToEndCommandLineTest, HelpAndVersionAnswerWithOrWithoutADisplayAndOpenNoWindow) {
+TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAndOpenNoWindow) {
     struct Case {
-        const char* argument;
-        std::string starts;
+        std::vector<std::string> arguments;
+        int status;
+        std::string outStarts, errStarts; // an empty one must stay empty
+    };
+    const std::string usage = "Usage: thrimble [--help] [--version]\n";
+    const std::string version = std::string("thrimble ") + THRIMBLE_VERSION + "\n";
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"--version"}, 0, version, ""},
+        {{"-v"}, 0, version, ""},
+        {{"--bogus", "--help"}, 0, usage, ""},
+        {{"--bogus"}, 2, "", "thrimble: unknown argument '--bogus'\n" + usage},
+        {{"-x"}, 2, "", "thrimble: unknown argument '-x'\n" + usage},
+        {{"play"}, 2, "", "thrimble: unknown argument 'play'\n" + usage},
+        {{"--helpme"}, 2, "", "thrimble: unknown argument '--helpme'\n" + usage},
     };
     const XServer x;
     ASSERT_TRUE(x.running());
     for (const bool withDisplay : {false, true})
-        for (const Case& c :
-             {Case{"--help", "Usage: thrimble [--help] [--version]\n"},
-              Case{"--version", std::string("thrimble ") + THRIMBLE_VERSION + "\n"}}) {
-            SCOPED_TRACE(std::string(c.argument) + (withDisplay ? " with" : " without") +
-                         " a display");
+        for (const Case& c : cases) {
+            std::string arguments;
+            for (const std::string& argument : c.arguments)
+                arguments += " '" + argument + "'";
+            SCOPED_TRACE(arguments + (withDisplay ? " with" : " without") + " a display");
             const fs::path dir = freshRunCopy("arguments");
             const std::string environment = withDisplay ? "env" : "env -u DISPLAY";
-            const int status =
-                shell("cd '" + dir.string() + "' && " + environment + " timeout 10 ./thrimble " +
-                      c.argument + " >out.txt 2>err.txt");
-            EXPECT_EQ(status, 0);
-            const std::string out = readFile(dir / "out.txt");
-            EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
-            EXPECT_EQ(readFile(dir / "err.txt"), "");
+            const int status = shell("cd '" + dir.string() + "' && " + environment +
+                                     " timeout 10 ./thrimble" + arguments + " >out.txt 2>err.txt");
+            EXPECT_EQ(status, c.status);
+            for (const auto& [file, starts] :
+                 {std::pair{"out.txt", c.outStarts}, std::pair{"err.txt", c.errStarts}}) {
+                const std::string text = readFile(dir / file);
+                if (starts.empty()) {
+                    EXPECT_EQ(text, "") << file;
+                } else {
+                    EXPECT_EQ(text.rfind(starts, 0), 0u) << file << ": " << text;
+                }
+            }
+            // The usage says where the log is: the run directory, when run from one.
+            if (c.outStarts == usage || c.errStarts.find(usage) != std::string::npos) {
+                EXPECT_NE(readFile(dir / (c.status ? "err.txt" : "out.txt")).find("build/run"),
+                          std::string::npos);
+            }
             // The engine never started: it would have begun its log.
             EXPECT_FALSE(fs::exists(dir / "Debugthrimble.log"));
         }
