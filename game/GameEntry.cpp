@@ -113,6 +113,8 @@ int runThrimble() {
     tb::GameManager& game = tb::GameManager::getInstance();
     tb::LogManager& log = tb::LogManager::getInstance();
     tb::Platform::installStopSignals();
+    // The letters' lines on standard output are for whoever watches; nobody may be.
+    tb::Platform::ignoreClosedOutput();
     warnWithoutData();
     const bool sound = soundDeviceOpens();
     if (!sound)

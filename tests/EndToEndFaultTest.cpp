@@ -184,9 +184,9 @@ TEST_F(EndToEndFaultTest, WithoutASoundDeviceOneLineSaysSoAndTheGamePlaysQuietly
               "thrimble: no sound device could be opened; playing without sound\n");
 }
 
-TEST_F(EndToEndFaultTest, InterruptOrTerminateEndsThroughTheNormalShutDown) {
+TEST_F(EndToEndFaultTest, InterruptTerminateOrAClosedTerminalEndsThroughTheNormalShutDown) {
     ASSERT_TRUE(x.running());
-    for (const int number : {SIGTERM, SIGINT}) {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(number));
         Game game({freshRunCopy("stop"), {}, {}, {}, {}});
         Window window;
@@ -208,6 +208,29 @@ TEST_F(EndToEndFaultTest, InterruptOrTerminateEndsThroughTheNormalShutDown) {
         });
         EXPECT_GE(removed, 28);
     }
+}
+
+TEST_F(EndToEndFaultTest, AStandardOutputThatNobodyReadsIsIgnoredAndTheGameGoesOn) {
+    ASSERT_TRUE(x.running());
+    // Standard output on a pipe whose reader has already ended, as in `thrimble | true`.
+    GameOptions options{freshRunCopy("closed-output"),
+                        {"bash", "-c", "exec \"$@\" 1> >(exec true)", "--"},
+                        {},
+                        {},
+                        {}};
+    Game game(options);
+    Window window;
+    ASSERT_TRUE(openOnStartScreen(window)) << game.standardError();
+    ASSERT_TRUE(keyPress("space"));
+    // The 24 letters' lines were written at once; the letters fly on, and are replaced.
+    ASSERT_TRUE(window.waitFor(showsCounters, 10));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(game.running()) << "the program ended when its output could not be written";
+    ASSERT_TRUE(keyPress("Escape"));
+    ASSERT_TRUE(window.waitFor(showsStartScreen, 30));
+    ASSERT_TRUE(keyPress("Escape"));
+    expectCleanExit(game.waitForExit(20));
+    EXPECT_EQ(game.standardError(), "");
 }
 
 } // namespace

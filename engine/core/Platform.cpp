@@ -79,8 +79,14 @@ void Platform::installStopSignals() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal (SIGHUP) asks the same as Ctrl+C and kill.
+    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(number, &action, nullptr);
+}
+
+void Platform::ignoreClosedOutput() {
+    // A write to a pipe nobody reads then fails with EPIPE, which the writers let pass.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool Platform::stopRequested() {

@@ -39,8 +39,11 @@ public:
     static void releaseTimerResolution(int milliseconds);
     static int timerResolutionRequests();
 
-    // Asks the game loop to end after the pass in progress (from a signal handler).
+    // Asks the game loop to end after the pass in progress (from a signal handler) when the
+    // program is interrupted, terminated or loses its terminal.
     static void installStopSignals();
+    // Lets the program go on when its standard output is a pipe that nobody reads any more.
+    static void ignoreClosedOutput();
     static bool stopRequested();
     static void clearStopRequest();
 
