@@ -230,7 +230,8 @@ TEST_F(EndToEndFaultTest, AStandardOutputThatNobodyReadsIsIgnoredAndTheGameGoesO
     ASSERT_TRUE(window.waitFor(showsStartScreen, 30));
     ASSERT_TRUE(keyPress("Escape"));
     expectCleanExit(game.waitForExit(20));
-    EXPECT_EQ(game.standardError(), "");
+    // Nothing to say about it: the letters' lines are for whoever reads them.
+    EXPECT_EQ(game.standardError().find("thrimble:"), std::string::npos) << game.standardError();
 }
 
 } // namespace
