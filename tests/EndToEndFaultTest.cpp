@@ -1,11 +1,13 @@
 // The real program meeting what a user's machine can throw at it: missing data files, a working
 // directory it may not write, no display, no sound device, and a stop asked for from the terminal.
 #include "EndToEnd.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 
 #include <pwd.h>
 #include <sys/wait.h>
@@ -121,6 +123,11 @@ TEST_F(EndToEndFaultTest, AWorkingDirectoryThatCannotBeWrittenRunsWithoutALog) {
         ASSERT_TRUE(openOnStartScreen(window)) << game.standardError();
         playAndQuit(game, window, true);
         EXPECT_FALSE(fs::exists(game.logPath()));
+        EXPECT_EQ(testsupport::countOccurrences(game.standardError(),
+                                                "Debugthrimble.log: the log cannot be created "
+                                                "(Permission denied); going on without a log\n"),
+                  1)
+            << game.standardError();
     }
     fs::permissions(dir, fs::perms(0755));
     fs::remove_all(base);
@@ -232,6 +239,35 @@ TEST_F(EndToEndFaultTest, AStandardOutputThatNobodyReadsIsIgnoredAndTheGameGoesO
     expectCleanExit(game.waitForExit(20));
     // Nothing to say about it: the letters' lines are for whoever reads them.
     EXPECT_EQ(game.standardError().find("thrimble:"), std::string::npos) << game.standardError();
+}
+
+TEST_F(EndToEndFaultTest, ALogThatCannotBeMadeOrWrittenIsSaidOnceAndTheGamePlaysOn) {
+    ASSERT_TRUE(x.running());
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> block;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"a directory in the log's place", [](const fs::path& log) { fs::create_directory(log); },
+         "Debugthrimble.log: the log cannot be created (Is a directory); going on without a log\n"},
+        {"a full disk", [](const fs::path& log) { fs::create_symlink("/dev/full", log); },
+         "Debugthrimble.log: the log cannot be written (No space left on device); it stops here "
+         "and the program goes on\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = freshRunCopy("unwritable-log");
+        fs::remove(dir / "Debugthrimble.log");
+        c.block(dir / "Debugthrimble.log");
+        Game game({dir, {}, {}, {}, {}});
+        Window window;
+        ASSERT_TRUE(openOnStartScreen(window)) << game.standardError();
+        playAndQuit(game, window, true);
+        const std::string error = game.standardError();
+        EXPECT_EQ(testsupport::countOccurrences(error, "Debugthrimble.log"), 1) << error;
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    }
 }
 
 } // namespace
