@@ -281,37 +281,54 @@ long removals(const std::vector<std::string>& messages) {
     });
 }
 
-TEST_P(EndToEndDesktopTest, TheWindowManagersCloseRequestEndsTheProgramWithinASecond) {
-    for (const bool inGame : {false, true}) {
-        SCOPED_TRACE(inGame ? "from a game" : "from the start screen");
-        Game game({freshRunCopy("close"), {}, {}, {}, {}});
-        const Window window = Window::find(60);
-        ASSERT_TRUE(window.found());
-        ASSERT_EQ(waitForWholeStartScreen(
-                      window.getId(), [](const Seen&) { return true; }, 20)
-                      .problem,
-                  "");
-        if (inGame) {
-            // Space through the scaled window starts a game of 24 letters.
-            ASSERT_TRUE(WindowManager::activate(window.getId()));
-            ASSERT_TRUE(keyPress("space"));
-            ASSERT_TRUE(game.waitForLines(48, 30));
+TEST_P(EndToEndDesktopTest, ACloseRequestOrTheWindowDestroyedEndsTheProgramWithinASecond) {
+    struct Ending {
+        const char* name;
+        std::function<bool(const std::string&)> send;
+        const char* logged;
+    };
+    const Ending endings[] = {
+        {"the window manager's close request",
+         [](const std::string& id) { return WindowManager::wmctrl(id, "-c"); },
+         "Window close requested\n"},
+        {"the window destroyed by another program",
+         [](const std::string& id) { return shell("timeout 10 xdotool windowclose " + id) == 0; },
+         "Window destroyed by another program\n"},
+    };
+    for (const Ending& ending : endings)
+        for (const bool inGame : {false, true}) {
+            SCOPED_TRACE(std::string(ending.name) +
+                         (inGame ? " from a game" : " from the start screen"));
+            Game game({freshRunCopy("close"), {}, {}, {}, {}});
+            const Window window = Window::find(60);
+            ASSERT_TRUE(window.found());
+            ASSERT_EQ(waitForWholeStartScreen(
+                          window.getId(), [](const Seen&) { return true; }, 20)
+                          .problem,
+                      "");
+            if (inGame) {
+                // Space through the scaled window starts a game of 24 letters.
+                ASSERT_TRUE(WindowManager::activate(window.getId()));
+                ASSERT_TRUE(keyPress("space"));
+                ASSERT_TRUE(game.waitForLines(48, 30));
+            }
+            const double sent = game.secondsSinceStart();
+            ASSERT_TRUE(ending.send(window.getId()));
+            const std::optional<int> status = game.waitForExit(10);
+            const double took = game.secondsSinceStart() - sent;
+            ASSERT_TRUE(status.has_value()) << "the program went on";
+            ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+            EXPECT_EQ(WEXITSTATUS(*status), 0) << game.standardError();
+            EXPECT_LT(took, 1.0);
+            bool wellFormed = false;
+            const std::vector<std::string> messages = logMessages(game.log(), &wellFormed);
+            EXPECT_TRUE(wellFormed);
+            EXPECT_TRUE(logHas(messages, ending.logged));
+            // The world's shut-down removed every object, and its lines reached the file.
+            EXPECT_GE(removals(messages), inGame ? 28 : 1);
+            EXPECT_EQ(game.standardError().find("X Error"), std::string::npos)
+                << game.standardError();
         }
-        const double sent = game.secondsSinceStart();
-        ASSERT_TRUE(WindowManager::wmctrl(window.getId(), "-c"));
-        const std::optional<int> status = game.waitForExit(10);
-        const double took = game.secondsSinceStart() - sent;
-        ASSERT_TRUE(status.has_value()) << "the program went on after the close request";
-        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-        EXPECT_EQ(WEXITSTATUS(*status), 0);
-        EXPECT_LT(took, 1.0);
-        bool wellFormed = false;
-        const std::vector<std::string> messages = logMessages(game.log(), &wellFormed);
-        EXPECT_TRUE(wellFormed);
-        EXPECT_TRUE(logHas(messages, "Window close requested\n"));
-        // The world's shut-down removed every object, and its lines reached the file.
-        EXPECT_GE(removals(messages), inGame ? 28 : 1);
-    }
 }
 
 TEST_P(EndToEndDesktopTest, LosingTheFocusPausesAGameUntilItComesBack) {

@@ -270,4 +270,32 @@ TEST_F(EndToEndFaultTest, ALogThatCannotBeMadeOrWrittenIsSaidOnceAndTheGamePlays
     }
 }
 
+TEST_F(EndToEndFaultTest, ALostXServerEndsWithStatusOneALineAndTheShutDownInTheLog) {
+    ASSERT_TRUE(x.running());
+    Game game({freshRunCopy("lost-server"), {}, {}, {}, {}});
+    Window window;
+    ASSERT_TRUE(openOnStartScreen(window));
+    ASSERT_TRUE(keyPress("space"));
+    ASSERT_TRUE(game.waitForLines(48, 30));
+    x.end();
+    const std::optional<int> status = game.waitForExit(20);
+    ASSERT_TRUE(status.has_value()) << "the program went on without its X server";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    const std::string error = game.standardError();
+    EXPECT_EQ(testsupport::countOccurrences(
+                  error, "thrimble: lost the connection to the X server; the game ends\n"),
+              1)
+        << error;
+    bool wellFormed = false;
+    const std::vector<std::string> messages = logMessages(game.log(), &wellFormed);
+    EXPECT_TRUE(wellFormed);
+    EXPECT_TRUE(logHas(messages, "Lost the connection to the X server\n"));
+    // The world's shut-down still removed the letters, the counters and the player.
+    const auto removed = std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.find("successfull found for removal\n") != std::string::npos;
+    });
+    EXPECT_GE(removed, 28);
+}
+
 } // namespace

@@ -83,6 +83,9 @@ int DisplayManager::startUp() {
         window->clear(backgroundColor);
         XCloseDisplay(probe);
         desktop.attach(window->getSystemHandle());
+        // From here on, an X error (the window destroyed by another program) or a lost server
+        // ends the game in order, rather than Xlib ending the process mid-frame.
+        DesktopWindow::handleErrors(serverLostAction);
         // The picture's aspect, and a quarter of its size as the smallest that stays legible.
         desktop.setSizeHints(sf::Vector2u(pixelsAcross, pixelsDown),
                              sf::Vector2u(pixelsAcross / 4, pixelsDown / 4));
@@ -108,11 +111,12 @@ void DisplayManager::shutDown() {
     shownCharacters.clear();
     renderedCharacters.clear();
     unchangedSwaps = 0;
-    if (window) {
+    // Without a server, the window cannot be closed or even freed: that would speak to it.
+    if (window && !DesktopWindow::serverLost()) {
         window->close();
         delete window;
-        window = nullptr;
     }
+    window = nullptr;
     desktop.detach();
     pictureScale = 1.0f;
     pictureCorner = sf::Vector2f();
@@ -170,6 +174,16 @@ sf::FloatRect DisplayManager::getPictureArea() const {
 
 void DisplayManager::toggleFullScreen() {
     desktop.toggleFullScreen();
+}
+
+bool DisplayManager::isWindowGone() {
+    return window && desktop.isGone();
+}
+
+void DisplayManager::setServerLostAction(std::function<void()> action) {
+    serverLostAction = std::move(action);
+    if (window)
+        DesktopWindow::handleErrors(serverLostAction);
 }
 
 sf::Vector2f DisplayManager::toWindowPixel(sf::Vector2f picturePixel) const {
@@ -286,7 +300,8 @@ bool DisplayManager::queueMatchesShownFrame() const {
 }
 
 void DisplayManager::swapBuffers() {
-    if (!window)
+    // A destroyed window has nothing left to show a frame in.
+    if (!window || desktop.isGone())
         return;
     if (queueMatchesShownFrame() && unchangedSwaps < swapsBetweenRefreshes) {
         // The window already shows this frame, and the back buffer is still clear.

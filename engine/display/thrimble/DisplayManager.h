@@ -11,6 +11,7 @@
 #include <SFML/Graphics.hpp>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,12 @@ public:
     sf::FloatRect getPictureArea() const;
     // Asks the window manager for full screen, or back to the size and place before.
     void toggleFullScreen();
+    // Whether another program destroyed the window; the input manager then ends the game as a
+    // close request does.
+    bool isWindowGone();
+    // What to do, besides saying so, when the X server goes away; the process then ends with
+    // status 1. The game manager shuts everything down that needs no server.
+    void setServerLostAction(std::function<void()> action);
 
     int getCellsAcross() const { return cellsAcross; }
     int getCellsDown() const { return cellsDown; }
@@ -130,6 +137,7 @@ private:
     int unchangedSwaps = 0;
     static constexpr int swapsBetweenRefreshes = 15;
     std::string failureReason;
+    std::function<void()> serverLostAction;
 };
 
 } // namespace tb
