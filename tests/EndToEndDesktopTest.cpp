@@ -416,17 +416,84 @@ TEST_P(EndToEndDesktopTest, WithoutItsDataOneLineSaysWhereToRunIt) {
     EXPECT_EQ(error.find("Sprites/", hint.size()), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, EndToEndDesktopTest, testing::ValuesIn(screenSizes),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             return "screen" + info.param;
-                         });
-
 std::string readFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
 }
+
+// The id of the window the window manager has active; empty when none.
+std::string activeWindow() {
+    std::string id = shellOutput("timeout 10 xdotool getactivewindow 2>/dev/null");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+        id.pop_back();
+    return id;
+}
+
+bool becomesActive(const std::string& windowId, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (activeWindow() != windowId) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        sleepSeconds(0.1);
+    }
+    return true;
+}
+
+TEST(EndToEndSecondCopyTest, ASecondCopyBringsTheFirstOnesWindowToTheFrontAndEndsWithStatusOne) {
+    XServer x{screenOf("1366x768")};
+    ASSERT_TRUE(x.running());
+    WindowManager desktop;
+    ASSERT_TRUE(desktop.running()) << "openbox did not start";
+    const fs::path dir = freshRunCopy("second-copy");
+    Game first({dir, {}, {}, {}, {}});
+    const Window window = Window::find(60);
+    ASSERT_TRUE(window.found());
+    ASSERT_EQ(waitForWholeStartScreen(
+                  window.getId(), [](const Seen&) { return true; }, 20)
+                  .problem,
+              "");
+    OtherWindow other;
+    ASSERT_FALSE(other.getId().empty()) << "no other window to give the focus to";
+    ASSERT_TRUE(WindowManager::activate(other.getId()));
+    ASSERT_TRUE(becomesActive(other.getId(), 10));
+
+    // Started again in the same directory, as the menu entry would: refused, and the first
+    // copy's window comes to the front.
+    const int status = shell("cd '" + dir.string() +
+                             "' && timeout 20 ./thrimble >second-out.txt 2>second-err.txt");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readFile(dir / "second-err.txt"),
+              "thrimble: another Thrimble is already running and writing its log in " +
+                  fs::canonical(dir).string() + "; only one can play at a time\n");
+    EXPECT_EQ(readFile(dir / "second-out.txt"), "");
+    EXPECT_TRUE(becomesActive(window.getId(), 10))
+        << "the active window is " << activeWindow() << ", not the game's " << window.getId();
+    ASSERT_TRUE(first.running());
+    // The first copy's log was not emptied: it holds its whole start.
+    const std::vector<std::string> messages = logMessages(first.log());
+    EXPECT_TRUE(logHas(messages, "Game Manager started successfully\n"));
+
+    ASSERT_TRUE(keyPress("Escape"));
+    const std::optional<int> ended = first.waitForExit(20);
+    ASSERT_TRUE(ended && WIFEXITED(*ended));
+    EXPECT_EQ(WEXITSTATUS(*ended), 0);
+    // Once it has ended, a new copy plays again.
+    Game again({dir, {}, {}, {}, {}});
+    const Window reopened = Window::find(60);
+    ASSERT_TRUE(reopened.found()) << again.standardError();
+    ASSERT_TRUE(WindowManager::activate(reopened.getId()));
+    ASSERT_TRUE(keyPress("Escape"));
+    const std::optional<int> againEnded = again.waitForExit(20);
+    ASSERT_TRUE(againEnded && WIFEXITED(*againEnded));
+    EXPECT_EQ(WEXITSTATUS(*againEnded), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EndToEndDesktopTest, testing::ValuesIn(screenSizes),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return "screen" + info.param;
+                         });
 
 TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAndOpenNoWindow) {
     struct Case {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace tb {
 
@@ -46,6 +47,16 @@ public:
     static void ignoreClosedOutput();
     static bool stopRequested();
     static void clearStopRequest();
+
+    // One copy of a program at a time: an exclusive lock on a file, held until the process
+    // ends. `Unavailable` when the file cannot be made (a read-only directory): the caller
+    // then goes on unguarded rather than not at all.
+    enum class Lock { Held, HeldByAnother, Unavailable };
+    static Lock holdSingleCopyLock(const std::string& path);
+    // A line the holder of the lock leaves in its file for a later copy (where its window is),
+    // and the line a later copy finds there; empty when none was left.
+    static void leaveSingleCopyNote(const std::string& note);
+    static std::string singleCopyNote(const std::string& path);
 
     // Test hooks: replace a source; an empty function restores the system's.
     static void setWallClockSource(std::function<WallTime()> source);
