@@ -162,7 +162,7 @@ TEST_P(EndToEndDesktopTest, TheWholeStartScreenShowsUndistortedOpenedMaximizedAn
     // The window manager learns the picture's aspect and a smallest size for the user's resizing.
     const std::string hints =
         shellOutput("timeout 10 xprop -id " + window.getId() + " WM_NORMAL_HINTS");
-    EXPECT_NE(hints.find("program specified minimum size: 384 by 288"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("program specified minimum size: 768 by 576"), std::string::npos) << hints;
     EXPECT_NE(hints.find("program specified minimum aspect ratio: 1536/1152"), std::string::npos)
         << hints;
     EXPECT_NE(hints.find("program specified maximum aspect ratio: 1536/1152"), std::string::npos)
@@ -421,6 +421,43 @@ std::string readFile(const fs::path& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+TEST(EndToEndLargeScreenTest, ALargeScreenOpensTheLargestWholeOrHalfScaleOfThePicture) {
+    struct Case {
+        const char* screen;
+        sf::Vector2i inside; // the window's inside as it opens
+    };
+    for (const Case& c : {Case{"2560x1440", {1536, 1152}}, Case{"3840x2160", {2304, 1728}}}) {
+        SCOPED_TRACE(c.screen);
+        XServer x{screenOf(c.screen)};
+        ASSERT_TRUE(x.running());
+        WindowManager desktop;
+        ASSERT_TRUE(desktop.running()) << "openbox did not start";
+        Game game({freshRunCopy("large"), {}, {}, {}, {}});
+        const Window window = Window::find(60);
+        ASSERT_TRUE(window.found());
+        const Seen opened = waitForWholeStartScreen(
+            window.getId(),
+            [&](const Seen& s) {
+                return s.window.width == c.inside.x && s.window.height == c.inside.y;
+            },
+            20);
+        ASSERT_EQ(opened.problem, "") << "when opened";
+        EXPECT_NEAR(opened.picture->scaleDown * 1152, c.inside.y, 2);
+        const sf::Vector2i screen = screenSize();
+        EXPECT_NEAR(opened.window.left, screen.x - opened.window.left - opened.window.width, 4)
+            << describe(opened.window);
+        const std::string hints =
+            shellOutput("timeout 10 xprop -id " + window.getId() + " WM_NORMAL_HINTS");
+        EXPECT_NE(hints.find("program specified minimum size: 768 by 576"), std::string::npos)
+            << hints;
+        ASSERT_TRUE(WindowManager::activate(window.getId()));
+        ASSERT_TRUE(keyPress("Escape"));
+        const std::optional<int> status = game.waitForExit(20);
+        ASSERT_TRUE(status && WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+    }
 }
 
 // The id of the window the window manager has active; empty when none.

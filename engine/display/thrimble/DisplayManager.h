@@ -102,6 +102,8 @@ private:
     };
 
     void fitWindowToWorkArea();
+    // The largest whole or half-number scale of the picture that the room holds.
+    sf::Vector2u halfStepFit(sf::Vector2u room) const;
     sf::Vector2f toWindowPixel(sf::Vector2f picturePixel) const;
     const CachedGlyph& glyphFor(char character);
     bool queueMatchesShownFrame() const;
