@@ -63,6 +63,12 @@ LocalTime Platform::localClock() {
     return localClockSource ? localClockSource() : systemLocalClock();
 }
 
+long long Platform::steadyMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 void Platform::sleepMilliseconds(int milliseconds) {
     if (milliseconds <= 0)
         return;

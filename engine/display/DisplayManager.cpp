@@ -1,7 +1,6 @@
 #include <thrimble/DisplayManager.h>
 
 #include <thrimble/LogManager.h>
-#include <thrimble/WorldManager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -251,7 +250,6 @@ void DisplayManager::queueGlyph(sf::Vector2f pixel, const CachedGlyph& cached, s
 int DisplayManager::drawCharacter(Vector worldPosition, char character, Color color) {
     if (!window)
         return -1;
-    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
     const float pixelX = (worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth;
     const float pixelY = (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight;
     const CachedGlyph& cached = glyphFor(character);
@@ -263,7 +261,6 @@ int DisplayManager::drawCharacter(Vector worldPosition, char character, Color co
 int DisplayManager::fillCells(Vector worldPosition, int columns, int rows, Color color) {
     if (!window)
         return -1;
-    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
     const float pixelX = (worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth;
     const float pixelY = (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight;
     const sf::Vector2f topLeft = toWindowPixel({pixelX, pixelY});

@@ -1,5 +1,7 @@
 #include <thrimble/WorldManager.h>
 
+#include <thrimble/CollisionIndex.h>
+#include <thrimble/DisplayManager.h>
 #include <thrimble/EventCollision.h>
 #include <thrimble/EventOut.h>
 #include <thrimble/LogManager.h>
@@ -8,9 +10,11 @@
 
 namespace tb {
 
-WorldManager::WorldManager() {
+WorldManager::WorldManager() : collisionIndex(std::make_unique<CollisionIndex>()) {
     setType("World Manager");
 }
+
+WorldManager::~WorldManager() = default;
 
 WorldManager& WorldManager::getInstance() {
     static WorldManager instance;
@@ -22,7 +26,7 @@ int WorldManager::startUp() {
     log.writeLog(1, "Starting World Manager\n");
     started = true;
     objectList.clear();
-    collisionIndex.clear();
+    collisionIndex->clear();
     deleteList.clear();
     log.writeLog(1, "World Manager started succesfully\n");
     return 0;
@@ -35,25 +39,25 @@ void WorldManager::shutDown() {
         delete everyObject[i];
     // Marks that pointed at the deleted objects must not outlive them.
     deleteList.clear();
-    collisionIndex.clear();
+    collisionIndex->clear();
     started = false;
 }
 
 void WorldManager::insertObject(Object* object) {
     // A list never holds an object twice; the index knows in one step whether this one is listed.
-    if (collisionIndex.holds(object))
+    if (collisionIndex->holds(object))
         return;
     if (objectList.insert(object) == 0)
-        collisionIndex.insert(object);
+        collisionIndex->insert(object);
 }
 
 int WorldManager::removeObject(Object* object) {
-    collisionIndex.remove(object);
+    collisionIndex->remove(object);
     return objectList.remove(object);
 }
 
 void WorldManager::objectChanged(Object* object) {
-    collisionIndex.update(object);
+    collisionIndex->update(object);
 }
 
 ObjectList WorldManager::getAllObjects() const {
@@ -80,7 +84,7 @@ int WorldManager::markForDelete(Object* object) {
 
 ObjectList WorldManager::getCollisions(const Object* object, Vector position) const {
     ObjectList collisions;
-    collisionIndex.collect(placedBox(object, position), object, collisions);
+    collisionIndex->collect(placedBox(object, position), object, collisions);
     LogManager& log = LogManager::getInstance();
     for (int i = 0; i < collisions.getCount(); ++i) {
         log.writeLog(-3, "Object collision at location (%d,%d) with objects with id %d and %d\n",
@@ -153,6 +157,11 @@ void WorldManager::draw() {
     }
 }
 
+void WorldManager::setViewBox(Box box) {
+    viewBox = box;
+    DisplayManager::getInstance().setViewCorner(viewBox.corner);
+}
+
 void WorldManager::centreViewOn(Vector position) {
     const auto centre = [](float point, float viewSize, float worldSize) {
         int corner = static_cast<int>(point - viewSize * 0.5f);
@@ -164,6 +173,7 @@ void WorldManager::centreViewOn(Vector position) {
     };
     viewBox.corner = Vector(centre(position.x, viewBox.width, worldBox.width),
                             centre(position.y, viewBox.height, worldBox.height));
+    DisplayManager::getInstance().setViewCorner(viewBox.corner);
 }
 
 } // namespace tb

@@ -31,6 +31,9 @@ public:
     // The local time of day.
     static LocalTime localClock();
 
+    // Milliseconds on a clock that never goes back, from an arbitrary start: for deadlines.
+    static long long steadyMilliseconds();
+
     // Sleeps for a whole number of milliseconds; zero or less returns at once.
     static void sleepMilliseconds(int milliseconds);
 

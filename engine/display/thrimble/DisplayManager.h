@@ -4,11 +4,18 @@
 // the largest size that fits it undistorted, centred between black bars.
 #pragma once
 
+#include <thrimble/Color.h>
 #include <thrimble/DesktopWindow.h>
 #include <thrimble/Manager.h>
 #include <thrimble/Vector.h>
 
-#include <SFML/Graphics.hpp>
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Glyph.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Vertex.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 
 #include <array>
 #include <functional>
@@ -16,18 +23,6 @@
 #include <vector>
 
 namespace tb {
-
-enum class Color : int {
-    Undefined = -1,
-    Black = 0,
-    Red,
-    Green,
-    Yellow,
-    Blue,
-    Magenta,
-    Cyan,
-    White,
-};
 
 inline const std::string defaultWindowTitle = "Thrimble";
 inline const std::string defaultFontFile = "Fonts/tb-AnonymousPro.ttf";
@@ -55,6 +50,11 @@ public:
     // Fills whole cells from a world position with a colour, over what the frame drew there
     // before; -1 without a window. A notice over moving things stays legible on it.
     int fillCells(Vector worldPosition, int columns, int rows, Color color);
+
+    // The world position at the window's top-left cell; the world manager hands it in whenever
+    // its view moves, so that the display need not know the world.
+    void setViewCorner(Vector corner) { viewCorner = corner; }
+    Vector getViewCorner() const { return viewCorner; }
 
     // Shows what was drawn since the last swap, then clears to the background colour.
     void swapBuffers();
@@ -116,6 +116,7 @@ private:
     int cellsAcross = 120;
     int cellsDown = 36;
     sf::Color backgroundColor = defaultBackgroundColor;
+    Vector viewCorner;
 
     int cellWidth = pixelsAcross / cellsAcross;
     int cellHeight = pixelsDown / cellsDown;

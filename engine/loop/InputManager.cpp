@@ -5,6 +5,9 @@
 #include <thrimble/LogManager.h>
 #include <thrimble/WorldManager.h>
 
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Mouse.hpp>
+
 namespace tb {
 
 InputManager::InputManager() {
