@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #include <unistd.h>
@@ -55,7 +56,8 @@ extern "C" int onXIOError(Display*) {
     if (lostServer.exchange(true))
         _exit(1);
     LogManager::getInstance().writeLog(1, "Lost the connection to the X server\n");
-    std::fprintf(stderr, "thrimble: lost the connection to the X server; the game ends\n");
+    std::fprintf(stderr, "%s: lost the connection to the X server; the game ends\n",
+                 program_invocation_short_name);
     std::fflush(stderr);
     if (serverLostAction)
         serverLostAction();
