@@ -57,7 +57,7 @@ extern "C" int onXIOError(Display*) {
         _exit(1);
     LogManager::getInstance().writeLog(1, "Lost the connection to the X server\n");
     std::fprintf(stderr, "%s: lost the connection to the X server; the game ends\n",
-                 program_invocation_short_name);
+                 Platform::programName());
     std::fflush(stderr);
     if (serverLostAction)
         serverLostAction();

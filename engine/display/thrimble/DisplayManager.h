@@ -24,6 +24,13 @@
 
 namespace tb {
 
+// Where a string stands against the column it is drawn at.
+enum class Alignment : int {
+    Centred, // the middle character on the column (the default)
+    Left,    // the first character on the column
+    Right,   // the last character on the column
+};
+
 inline const std::string defaultWindowTitle = "Thrimble";
 inline const std::string defaultFontFile = "Fonts/tb-AnonymousPro.ttf";
 inline const sf::Color defaultBackgroundColor = sf::Color::Black;
@@ -46,6 +53,16 @@ public:
 
     // Draws a string on one row, centred on the position's column; -1 without a window.
     int drawString(Vector worldPosition, std::string text, Color color);
+    // The same, standing on the column as `alignment` says.
+    int drawString(Vector worldPosition, std::string text, Color color, Alignment alignment);
+
+    // The world position of the cell that holds a picture pixel (as mouse events report them),
+    // whole cells of 12 by 32 pixels counted from the view's corner; and the picture pixel of a
+    // cell's top-left corner. Pixels outside the picture give cells outside the view.
+    Vector pixelToCell(Vector picturePixel) const;
+    Vector cellToPixel(Vector worldPosition) const;
+    int getCellWidth() const { return cellWidth; }
+    int getCellHeight() const { return cellHeight; }
 
     // Fills whole cells from a world position with a colour, over what the frame drew there
     // before; -1 without a window. A notice over moving things stays legible on it.
