@@ -1,11 +1,17 @@
 #include "Surroundings.h"
 
 #include <cstdio>
+#include <filesystem>
 
 // The data and the log lie in the working directory: the caller chose it.
 bool settleSurroundings(std::string& problem) {
     problem.clear();
     return true;
+}
+
+std::string stateFolder() {
+    std::error_code error;
+    return std::filesystem::current_path(error).string();
 }
 
 void reportFatal(const std::string& message) {

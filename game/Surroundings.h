@@ -8,6 +8,9 @@
 // the reason in `problem`, when the program cannot run.
 bool settleSurroundings(std::string& problem);
 
+// The folder of the log and of the other files of the player's state.
+std::string stateFolder();
+
 // Tells the user why the program cannot go on (one line, without its line end).
 void reportFatal(const std::string& message);
 

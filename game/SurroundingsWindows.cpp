@@ -15,6 +15,9 @@ namespace {
 // Set by scripts and tests that run the program without anyone to click a message away.
 constexpr const char* noMessageBoxVariable = "THRIMBLE_NO_MESSAGE_BOX";
 
+// Where settleSurroundings put the log.
+std::string settledState;
+
 fs::path programFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -31,7 +34,7 @@ fs::path programFolder() {
 }
 
 // %LOCALAPPDATA%\Thrimble, where Windows programs keep a user's own state.
-fs::path stateFolder() {
+fs::path userStateFolder() {
     const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
     if (!local || !*local)
         return fs::path();
@@ -65,11 +68,20 @@ bool settleSurroundings(std::string& problem) {
         problem = "thrimble: cannot enter " + folder.u8string() + ": " + error.message();
         return false;
     }
-    const fs::path state = stateFolder();
+    const fs::path state = userStateFolder();
     // Without a state folder the log is written beside the data, as on other systems.
-    if (!state.empty() && (fs::create_directories(state, error), fs::is_directory(state, error)))
+    if (!state.empty() && (fs::create_directories(state, error), fs::is_directory(state, error))) {
         tb::LogManager::getInstance().setFolder(state.u8string());
+        settledState = state.u8string();
+    }
     return true;
+}
+
+std::string stateFolder() {
+    if (!settledState.empty())
+        return settledState;
+    std::error_code error;
+    return fs::current_path(error).u8string();
 }
 
 void reportFatal(const std::string& message) {

@@ -95,6 +95,11 @@ inline std::string outputWithin(const std::string& command, double seconds = 30,
         *exitStatus = code;
     return out;
 }
+#else
+// Without a POSIX shell no command can run: a test that needs one finds it unavailable.
+inline int runWithin(const std::string&, double = 30) {
+    return -1;
+}
 #endif
 
 } // namespace testsupport

@@ -37,6 +37,15 @@ LocalTime systemLocalClock() {
     return LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
 }
 
+HANDLE singleCopyLock = INVALID_HANDLE_VALUE;
+
+bool replaceContents(HANDLE file, const std::string& text) {
+    DWORD written = 0;
+    return SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 && SetEndOfFile(file) &&
+           WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+}
+
 // Runs on a thread of the system's own. Ctrl+C and Ctrl+Break only ask; for a closed console,
 // a log-off or a shut-down the system ends the process as soon as this returns, so it waits
 // instead: the game loop ends after its pass, and the program's own exit ends this thread.
@@ -136,6 +145,52 @@ bool Platform::stopRequested() {
 
 void Platform::clearStopRequest() {
     stopFlag = false;
+}
+
+void Platform::ignoreClosedOutput() {
+    // Windows raises no signal for a pipe nobody reads: the write fails, and the writers let
+    // it pass.
+}
+
+Platform::Lock Platform::holdSingleCopyLock(const std::string& path) {
+    if (singleCopyLock != INVALID_HANDLE_VALUE)
+        return Lock::Held;
+    const HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return Lock::Unavailable;
+    // A byte far past the note is what is locked, so that a later copy still reads the note.
+    OVERLAPPED beyondNote{};
+    beyondNote.OffsetHigh = 1;
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                    &beyondNote)) {
+        CloseHandle(file);
+        return Lock::HeldByAnother;
+    }
+    singleCopyLock = file;
+    // What an earlier holder left is no longer true.
+    replaceContents(file, "");
+    return Lock::Held;
+}
+
+void Platform::leaveSingleCopyNote(const std::string& note) {
+    if (singleCopyLock != INVALID_HANDLE_VALUE)
+        replaceContents(singleCopyLock, note + "\n");
+}
+
+std::string Platform::singleCopyNote(const std::string& path) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "";
+    char text[128] = {};
+    DWORD got = 0;
+    ReadFile(file, text, sizeof text - 1, &got, nullptr);
+    CloseHandle(file);
+    const std::string note(text, got);
+    const std::size_t end = note.find('\n');
+    return end == std::string::npos ? "" : note.substr(0, end);
 }
 
 void Platform::setEnvironment(const char* name, const char* value) {

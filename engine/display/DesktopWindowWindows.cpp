@@ -4,6 +4,7 @@
 #include <thrimble/DesktopWindow.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <windows.h>
 
@@ -86,6 +87,27 @@ void* DesktopWindow::holdDesktop(std::string& failure) {
 }
 
 void DesktopWindow::releaseDesktop(void*) {}
+
+// Window handles keep to 32 bits on 64-bit Windows, so that 32-bit programs may share them.
+unsigned long DesktopWindow::numberOf(sf::WindowHandle handle) {
+    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+bool DesktopWindow::activate(unsigned long windowId) {
+    return SetForegroundWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(windowId))) != 0;
+}
+
+// Windows reports no destroyed window or lost server as X does: the window's own close is
+// the one way it goes, and that comes as SFML's Closed event.
+void DesktopWindow::handleErrors(std::function<void()>) {}
+
+bool DesktopWindow::isGone() {
+    return gone;
+}
+
+bool DesktopWindow::serverLost() {
+    return false;
+}
 
 DesktopWindow::~DesktopWindow() {
     detach();
