@@ -10,17 +10,18 @@ namespace tb {
 
 namespace {
 
-// Below this magnitude a cell is 4 wide, a power of two that keeps the scaling exact: a letter
-// (4 by 3) or the player (5 by 3) reaches two or three cells across. From here on consecutive
-// floats lie a cell or more apart, so each float has a cell of its own, counted in floats from
-// here: every position, to infinity, gets its own cell in an int, and the mapping stays
-// monotonic, so that two boxes that overlap always share a cell.
-constexpr float linearLimit = 33554432.0f; // 2 to the 25th
-constexpr int cellsWithin = 1 << 23;       // linearLimit / 4
+// Below this magnitude a cell is 2 wide, a power of two that keeps the scaling exact. From here
+// on consecutive floats lie a cell or more apart, so each float has a cell of its own, counted in
+// floats from here: every position, to infinity, gets its own cell in an int, and the mapping
+// stays monotonic, so that two boxes that overlap always share a cell.
+constexpr float linearLimit = 16777216.0f; // 2 to the 24th
+constexpr int cellsWithin = 1 << 23;       // linearLimit / 2
 
-int cellOf(float coordinate) {
-    if (coordinate > -linearLimit && coordinate < linearLimit)
-        return static_cast<int>(std::floor(static_cast<double>(coordinate) * 0.25));
+inline int cellOf(float coordinate) {
+    if (coordinate > -linearLimit && coordinate < linearLimit) {
+        // Shifted to be positive, truncation is the floor; exact in double.
+        return static_cast<int>(static_cast<double>(coordinate) * 0.5 + cellsWithin) - cellsWithin;
+    }
     const float magnitude = std::fabs(coordinate);
     std::uint32_t bits = 0, limitBits = 0;
     std::memcpy(&bits, &magnitude, sizeof bits);
@@ -48,9 +49,8 @@ constexpr long long boxTestsPerCell = 8;
 } // namespace
 
 CollisionIndex::CollisionIndex() {
-    for (std::vector<int>& levelMembers : members)
-        levelMembers.reserve(maxObjects);
     freeSlots.reserve(maxObjects);
+    occupied.reserve(levelPairs);
     clear();
 }
 
@@ -61,13 +61,25 @@ bool CollisionIndex::rangeOf(const Box& placed, CellRange& range) {
 
 // An arithmetic shift is the floor of the division, so the levels stay monotonic too.
 CollisionIndex::CellRange CollisionIndex::onLevel(const CellRange& range, int level) {
-    const int shift = 2 * level;
+    const int across = level / levelsPerAxis, down = level % levelsPerAxis;
     CellRange coarse;
-    coarse.left = range.left >> shift;
-    coarse.top = range.top >> shift;
-    coarse.right = range.right >> shift;
-    coarse.bottom = range.bottom >> shift;
+    coarse.left = range.left >> across;
+    coarse.right = range.right >> across;
+    coarse.top = range.top >> down;
+    coarse.bottom = range.bottom >> down;
     return coarse;
+}
+
+// The lowest level, on each axis, where the range reaches at most 2 cells; writes the range there.
+int CollisionIndex::levelOf(const CellRange& finest, CellRange& range) {
+    int across = 0, down = 0;
+    while ((finest.right >> across) - (finest.left >> across) > 1)
+        ++across;
+    while ((finest.bottom >> down) - (finest.top >> down) > 1)
+        ++down;
+    const int level = across * levelsPerAxis + down;
+    range = onLevel(finest, level);
+    return level;
 }
 
 std::size_t CollisionIndex::homeOf(int level, int x, int y) {
@@ -147,14 +159,7 @@ void CollisionIndex::place(int slot) {
     CellRange finest;
     if (entry.object->getSolidity() == Solidity::Untouchable || !rangeOf(placedBoxes[slot], finest))
         return;
-    for (int level = 0; level < levelCount; ++level) {
-        const CellRange range = onLevel(finest, level);
-        if (range.cellCount() <= cellsPerObject) {
-            entry.level = level;
-            entry.cells = range;
-            return;
-        }
-    }
+    entry.level = levelOf(finest, entry.cells);
 }
 
 void CollisionIndex::enter(int slot) {
@@ -162,6 +167,10 @@ void CollisionIndex::enter(int slot) {
     if (entry.level < 0)
         return;
     std::vector<int>& levelMembers = members[entry.level];
+    if (levelMembers.empty()) {
+        occupiedIndex[entry.level] = static_cast<int>(occupied.size());
+        occupied.push_back(entry.level);
+    }
     entry.memberIndex = static_cast<int>(levelMembers.size());
     levelMembers.push_back(slot);
     int node = slot * cellsPerObject;
@@ -185,6 +194,12 @@ void CollisionIndex::leave(int slot) {
     entries[last].memberIndex = entry.memberIndex;
     levelMembers.pop_back();
     entry.memberIndex = -1;
+    if (levelMembers.empty()) {
+        const int moved = occupied.back();
+        occupied[static_cast<std::size_t>(occupiedIndex[entry.level])] = moved;
+        occupiedIndex[moved] = occupiedIndex[entry.level];
+        occupied.pop_back();
+    }
     int node = slot * cellsPerObject;
     for (int y = entry.cells.top; y <= entry.cells.bottom; ++y) {
         for (int x = entry.cells.left; x <= entry.cells.right; ++x, ++node)
@@ -243,6 +258,7 @@ void CollisionIndex::clear() {
         cell.head = -1;
     for (std::vector<int>& levelMembers : members)
         levelMembers.clear();
+    occupied.clear();
     freeSlots.clear();
     for (int slot = maxObjects - 1; slot >= 0; --slot)
         freeSlots.push_back(slot);
@@ -259,14 +275,14 @@ void CollisionIndex::collect(const Box& box, const Object* except, ObjectList& f
         return;
     int hits[maxObjects];
     int hitCount = 0;
+    // A held object is known by its slot; one not held has none.
+    const int exceptSlot = except ? except->collisionSlot : -1;
     const auto test = [&](int slot) {
-        if (boxesOverlap(box, placedBoxes[slot]) && entries[slot].object != except)
+        if (slot != exceptSlot && boxesOverlap(box, placedBoxes[slot]))
             hits[hitCount++] = slot;
     };
-    for (int level = 0; level < levelCount; ++level) {
+    for (const int level : occupied) {
         const std::vector<int>& levelMembers = members[level];
-        if (levelMembers.empty())
-            continue;
         const CellRange range = onLevel(finest, level);
         if (range.cellCount() * boxTestsPerCell > static_cast<long long>(levelMembers.size())) {
             for (const int slot : levelMembers)

@@ -34,10 +34,11 @@ public:
     void collect(const Box& box, const Object* except, ObjectList& found) const;
 
 private:
-    // Levels of cells 4 times as wide as the level below; on the top one every object reaches
-    // at most 2 by 2 cells, however large.
-    static constexpr int levelCount = 16;
-    // An object stands on the lowest level where it reaches this many cells or fewer.
+    // Each axis has levels of cells twice as wide as the level below, and an object stands on
+    // the lowest level of each axis where it reaches at most 2 cells: a long wall's cells are
+    // long and thin. On the top level every object reaches 2 cells at most, however large.
+    static constexpr int levelsPerAxis = 31;
+    static constexpr int levelPairs = levelsPerAxis * levelsPerAxis;
     static constexpr int cellsPerObject = 4;
     // Twice the cells that 2000 objects can occupy, so that a lookup rarely probes far.
     static constexpr std::size_t tableSize = 16384;
@@ -57,7 +58,8 @@ private:
     struct Entry {
         Object* object = nullptr;
         std::uint64_t order = 0;
-        // On its level; -1 when the object can never be touched and stands nowhere.
+        // Its pair of levels (across times levelsPerAxis plus down); -1 when the object can never
+        // be touched and stands nowhere.
         int level = -1;
         CellRange cells;
         // Where the slot stands in its level's members.
@@ -78,6 +80,7 @@ private:
 
     static bool rangeOf(const Box& placed, CellRange& range);
     static CellRange onLevel(const CellRange& range, int level);
+    static int levelOf(const CellRange& finest, CellRange& range);
     static std::size_t homeOf(int level, int x, int y);
     int findCell(int level, int x, int y) const;
     void link(int level, int x, int y, int node);
@@ -93,8 +96,11 @@ private:
     Box placedBoxes[maxObjects];
     Node nodes[maxObjects * cellsPerObject];
     Cell cells[tableSize];
-    // Each level's slots, for a query too large to walk that level's cells.
-    std::vector<int> members[levelCount];
+    // Each pair of levels' slots, for a query too large to walk that level's cells, and the pairs
+    // that hold any, with where each stands among them.
+    std::vector<int> members[levelPairs];
+    std::vector<int> occupied;
+    int occupiedIndex[levelPairs];
     std::vector<int> freeSlots;
     std::uint64_t nextOrder = 0;
 };
