@@ -385,18 +385,20 @@ TEST_F(WorldManagerTest, TheWorldDeletesEveryObjectOnceWhateverDestructorsDo) {
         {"debris made by destructors at shut-down",
          [](std::map<int, int>& deaths) {
              std::vector<int> dead;
-             const auto leaveDebris = [&deaths, &dead] {
-                 dead.push_back((new Mortal(deaths))->getId());
+             const auto noteDeath = [&dead](const tb::Object* object) {
+                 const int id = object->getId();
+                 dead.push_back(id);
              };
-             dead.push_back((new Mortal(deaths, leaveDebris))->getId());
-             dead.push_back((new Mortal(deaths, leaveDebris))->getId());
+             const auto leaveDebris = [&deaths, noteDeath] { noteDeath(new Mortal(deaths)); };
+             noteDeath(new Mortal(deaths, leaveDebris));
+             noteDeath(new Mortal(deaths, leaveDebris));
              theWorld().shutDown();
              EXPECT_EQ(dead.size(), 4u);
              // Started again, the world lists each new object once, however often inserted, and
              // a second shut-down deletes it once.
              theWorld().startUp();
              Mortal* fresh = new Mortal(deaths);
-             dead.push_back(fresh->getId());
+             noteDeath(fresh);
              theWorld().insertObject(fresh);
              EXPECT_EQ(theWorld().getAllObjects().getCount(), 1);
              theWorld().shutDown();
