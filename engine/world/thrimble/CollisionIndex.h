@@ -1,7 +1,7 @@
 // Answers which listed objects a box overlaps: every listed object's placed box, entered in the
-// cells it reaches on the level of a grid whose cells are as large as the object, kept true by the
-// world manager at every change to its list and by every object at every change to its position,
-// box or solidity. Points at the objects; owns none.
+// cells it reaches on grids whose cells are, across and down, about the object's size, kept true
+// by the world manager at every change to its list and by every object at every change to its
+// position, box or solidity. Points at the objects; owns none.
 #pragma once
 
 #include <thrimble/Box.h>
