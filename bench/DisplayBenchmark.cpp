@@ -3,6 +3,8 @@
 #include <thrimble/DisplayManager.h>
 #include <thrimble/WorldManager.h>
 
+#include <SFML/Graphics/Text.hpp>
+
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>

@@ -65,6 +65,17 @@ void LogManager::setFlush(bool doFlush) {
     flush = doFlush;
 }
 
+void LogManager::writeError(const char* format, ...) {
+    char line[1024];
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    std::fprintf(stderr, "%s: %s\n", Platform::programName(), line);
+    std::fflush(stderr);
+    writeLog(10, "%s\n", line);
+}
+
 int LogManager::writeEntry(const char* format, std::va_list arguments) {
     const LocalTime now = Platform::localClock();
     std::snprintf(timeStamp, sizeof timeStamp, "%02d: %02d : %02d", now.hour, now.minute,

@@ -2,8 +2,15 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <time.h>
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace tb {
 
@@ -42,6 +49,35 @@ extern "C" void onStopSignal(int) {
     stopFlag = 1;
 }
 
+// Points the standard error stream at /dev/null while it lives. ALSA and OpenAL Soft write
+// there directly whenever a device fails to open; nothing the user could act on.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved < 0 || null < 0) {
+            if (null >= 0)
+                close(null);
+            return;
+        }
+        std::fflush(stderr);
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    ~QuietStandardError() {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved;
+};
+
 } // namespace
 
 WallTime Platform::wallClock() {
@@ -50,6 +86,12 @@ WallTime Platform::wallClock() {
 
 LocalTime Platform::localClock() {
     return localClockSource ? localClockSource() : systemLocalClock();
+}
+
+long long Platform::steadyMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void Platform::sleepMilliseconds(int milliseconds) {
@@ -89,6 +131,42 @@ bool Platform::stopRequested() {
 
 void Platform::clearStopRequest() {
     stopFlag = 0;
+}
+
+const char* Platform::programName() {
+    return program_invocation_short_name;
+}
+
+bool Platform::soundDeviceOpens() {
+    // OpenAL is loaded as the audio library's backend, so its two device calls are looked up
+    // rather than linked.
+    using OpenDevice = void* (*)(const char*);
+    using CloseDevice = char (*)(void*);
+    const auto openDevice = reinterpret_cast<OpenDevice>(dlsym(RTLD_DEFAULT, "alcOpenDevice"));
+    const auto closeDevice = reinterpret_cast<CloseDevice>(dlsym(RTLD_DEFAULT, "alcCloseDevice"));
+    if (!openDevice || !closeDevice)
+        return true;
+    const QuietStandardError quiet;
+    void* device = openDevice(nullptr);
+    if (!device)
+        return false;
+    closeDevice(device);
+    return true;
+}
+
+bool Platform::addressSpaceLeft(unsigned long long bytes) {
+    // Inaccessible and unreserved: it costs no memory, only room under the address space limit.
+    void* room =
+        mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    munmap(room, bytes);
+    return true;
+}
+
+void Platform::withQuietStandardError(const std::function<void()>& action) {
+    const QuietStandardError quiet;
+    action();
 }
 
 void Platform::setWallClockSource(std::function<WallTime()> source) {

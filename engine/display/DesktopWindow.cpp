@@ -1,8 +1,8 @@
 #include <thrimble/DesktopWindow.h>
 
+#include <thrimble/Platform.h>
+
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 // Last, since Xlib defines macros (None, Bool, Status) that clash with names in SFML's headers.
 #include <X11/Xatom.h>
@@ -19,7 +19,7 @@ Display* xDisplay(void* display) {
 
 // A window manager sets its decorations' sizes soon after it takes a new window; a desktop
 // without one never does.
-constexpr auto frameExtentsWait = std::chrono::milliseconds(500);
+constexpr long long frameExtentsWaitMilliseconds = 500;
 
 } // namespace
 
@@ -85,10 +85,10 @@ bool DesktopWindow::largestFit(sf::Vector2u aspect, sf::Vector2u& size,
         return false;
     // Left, right, top, bottom.
     long frame[4] = {};
-    const auto deadline = std::chrono::steady_clock::now() + frameExtentsWait;
+    const long long deadline = Platform::steadyMilliseconds() + frameExtentsWaitMilliseconds;
     while (!readCardinals(window, "_NET_FRAME_EXTENTS", frame, 4) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+           Platform::steadyMilliseconds() < deadline)
+        Platform::sleepMilliseconds(10);
     const long roomAcross = area[2] - frame[0] - frame[1];
     const long roomDown = area[3] - frame[2] - frame[3];
     if (roomAcross <= 0 || roomDown <= 0)

@@ -1,10 +1,13 @@
 #include <thrimble/DisplayManager.h>
 
 #include <thrimble/LogManager.h>
-#include <thrimble/WorldManager.h>
+#include <thrimble/Platform.h>
+
+#include <SFML/System/Err.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -36,6 +39,20 @@ sf::Color toSfmlColor(Color color) {
 }
 
 namespace {
+
+// Mesa's software renderer takes about 0.4 GB of address space and some 130 MB more for each
+// of its threads (stacks and heaps), and does not survive an allocation that fails while it
+// starts (it frees twice, hangs or crashes); under a tighter limit (`ulimit -v`) no window is
+// tried. Why not, or empty when there is room.
+std::string addressSpaceShortage() {
+    const char* setting = std::getenv("LP_NUM_THREADS");
+    const unsigned long long threads = setting ? std::strtoull(setting, nullptr, 10) : 8;
+    const unsigned long long megabytes = 384 + 128 * std::min(threads, 64ull);
+    if (Platform::addressSpaceLeft(megabytes << 20))
+        return "";
+    return "out of memory: less than " + std::to_string(megabytes) +
+           " MB of address space is left for the window's renderer";
+}
 
 // Why no X display could be opened.
 std::string noDisplayReason() {
@@ -73,11 +90,21 @@ int DisplayManager::startUp() {
     // own setting stands, and hardware drivers ignore it.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
+    if (failureReason.empty())
+        failureReason = addressSpaceShortage();
+    if (!failureReason.empty() && probe) {
+        XCloseDisplay(probe);
+        probe = nullptr;
+    }
     if (failureReason.empty()) {
+        // A driver without vertical sync says so through SFML whenever the window sets it, as
+        // its constructor does too; nothing a player could act on.
+        std::streambuf* const reports = sf::err().rdbuf(nullptr);
         window = new sf::RenderWindow(sf::VideoMode(pixelsAcross, pixelsDown, 32),
                                       sf::String(defaultWindowTitle), sf::Style::Default);
         window->setMouseCursorVisible(false);
         window->setVerticalSyncEnabled(true);
+        sf::err().rdbuf(reports);
         // A new window's back buffer holds whatever the driver left there; the first frame
         // should start from the background like every later one.
         window->clear(backgroundColor);
@@ -89,8 +116,18 @@ int DisplayManager::startUp() {
         fitWindowToWorkArea();
     }
     glyphCache = {};
-    if (!font.loadFromFile(defaultFontFile))
+    // The font library's own report is replaced by one line that says what follows.
+    std::streambuf* const fontLibraryReports = sf::err().rdbuf(nullptr);
+    const bool fontLoaded = font.loadFromFile(defaultFontFile);
+    sf::err().rdbuf(fontLibraryReports);
+    // Without a window the missing window is the one thing to say.
+    if (!fontLoaded)
         log.writeLog(10, "FAILED TO PROPERLY LOAD DEFAULT FONT\n");
+    if (!fontLoaded && window) {
+        std::fprintf(stderr,
+                     "%s: the font %s could not be loaded: every character is drawn as a dot\n",
+                     Platform::programName(), defaultFontFile.c_str());
+    }
     if (!window) {
         log.writeLog(10, "DISPLAY MANAGER FAILED TO OPEN WINDOW\n");
         return -1;
@@ -163,6 +200,17 @@ Vector DisplayManager::toPicturePixel(int x, int y) const {
                   (static_cast<float>(y) - pictureCorner.y) / pictureScale);
 }
 
+Vector DisplayManager::pixelToCell(Vector picturePixel) const {
+    return Vector(std::floor(picturePixel.x / cellWidth) + static_cast<int>(viewCorner.x),
+                  std::floor(picturePixel.y / cellHeight) + static_cast<int>(viewCorner.y));
+}
+
+Vector DisplayManager::cellToPixel(Vector worldPosition) const {
+    // The same arithmetic as drawCharacter's, so that a cell's pixel is where its glyph stands.
+    return Vector((worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth,
+                  (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight);
+}
+
 sf::FloatRect DisplayManager::getPictureArea() const {
     return sf::FloatRect(pictureCorner.x, pictureCorner.y, pictureScale * pixelsAcross,
                          pictureScale * pixelsDown);
@@ -222,7 +270,6 @@ void DisplayManager::queueGlyph(sf::Vector2f pixel, const CachedGlyph& cached, s
 int DisplayManager::drawCharacter(Vector worldPosition, char character, Color color) {
     if (!window)
         return -1;
-    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
     const float pixelX = (worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth;
     const float pixelY = (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight;
     const CachedGlyph& cached = glyphFor(character);
@@ -234,7 +281,6 @@ int DisplayManager::drawCharacter(Vector worldPosition, char character, Color co
 int DisplayManager::fillCells(Vector worldPosition, int columns, int rows, Color color) {
     if (!window)
         return -1;
-    const Vector viewCorner = WorldManager::getInstance().getViewBox().getCorner();
     const float pixelX = (worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth;
     const float pixelY = (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight;
     const sf::Vector2f topLeft = toWindowPixel({pixelX, pixelY});
@@ -255,10 +301,19 @@ int DisplayManager::fillCells(Vector worldPosition, int columns, int rows, Color
 }
 
 int DisplayManager::drawString(Vector worldPosition, std::string text, Color color) {
+    return drawString(worldPosition, std::move(text), color, Alignment::Centred);
+}
+
+int DisplayManager::drawString(Vector worldPosition, std::string text, Color color,
+                               Alignment alignment) {
     if (!window)
         return -1;
     const int length = static_cast<int>(text.size());
-    const float firstX = worldPosition.x - length / 2;
+    float firstX = worldPosition.x;
+    if (alignment == Alignment::Centred)
+        firstX -= length / 2;
+    else if (alignment == Alignment::Right)
+        firstX -= length - 1;
     for (int i = 0; i < length; ++i)
         drawCharacter(Vector(firstX + i, worldPosition.y), text[i], color);
     return 0;

@@ -1,5 +1,7 @@
 #include <thrimble/Frame.h>
 
+#include <thrimble/DisplayManager.h>
+
 namespace tb {
 
 Frame::Frame(int newWidth, int newHeight, std::string newCharacters)

@@ -2,6 +2,9 @@
 
 #include <thrimble/LogManager.h>
 #include <thrimble/Mp3SoundFileReader.h>
+#include <thrimble/Platform.h>
+
+#include <SFML/System/Err.hpp>
 
 #include <cctype>
 #include <cstdlib>
@@ -9,9 +12,21 @@
 
 namespace tb {
 
-ResourceManager::ResourceManager() {
+ResourceManager::ResourceManager() : soundDevice(Platform::soundDeviceOpens()) {
     setType("ResourceManager");
     Mp3SoundFileReader::registerWithSfml();
+    const auto makeRecords = [this] {
+        sounds = std::make_unique<SoundResource[]>(maxSounds);
+        musics = std::make_unique<MusicResource[]>(maxMusics);
+        pausedByUs = std::make_unique<bool[]>(maxMusics);
+    };
+    if (soundDevice) {
+        makeRecords();
+        return;
+    }
+    // The audio library would report every call that finds no device, on every sound played.
+    sf::err().rdbuf(nullptr);
+    Platform::withQuietStandardError(makeRecords);
 }
 
 ResourceManager::~ResourceManager() = default;
@@ -23,6 +38,12 @@ ResourceManager& ResourceManager::getInstance() {
 
 int ResourceManager::startUp() {
     started = true;
+    // Said at the first start, when the log is open, however early the records were made.
+    if (!soundDevice && !noDeviceSaid) {
+        noDeviceSaid = true;
+        LogManager::getInstance().writeError(
+            "no sound device could be opened; playing without sound");
+    }
     LogManager::getInstance().writeLog(0, "Resource Manager successfully started");
     return 0;
 }
@@ -97,7 +118,8 @@ int ResourceManager::loadMusic(std::string fileName, std::string label) {
         log.writeLog(3, "Attempted to add additional music but resource manager was full\n");
         return -1;
     }
-    if (musics[musicCount].load(fileName) == -1) {
+    // Without a device a stream would only spin; its label stays, and it plays nothing.
+    if (soundDevice && musics[musicCount].load(fileName) == -1) {
         log.writeLog(3, "Failed to find music with file name %s\n", fileName.c_str());
         return -1;
     }
@@ -111,6 +133,40 @@ sf::Music* ResourceManager::getMusic(std::string label) {
             return musics[i].getMusic();
     }
     return nullptr;
+}
+
+int ResourceManager::playSound(std::string label) {
+    sf::Sound* sound = getSound(label);
+    if (!sound) {
+        if (unknownSoundsSaid.insert(label).second)
+            LogManager::getInstance().writeLog(3, "No sound has the label %s\n", label.c_str());
+        return -1;
+    }
+    if (!soundDevice)
+        return 0;
+    sound->setLoop(false);
+    sound->play();
+    return 0;
+}
+
+void ResourceManager::pauseMusic() {
+    for (int i = 0; i < musicCount; ++i) {
+        sf::Music& music = *musics[i].getMusic();
+        pausedByUs[i] = music.getStatus() == sf::SoundSource::Playing;
+        if (pausedByUs[i])
+            music.pause();
+    }
+}
+
+void ResourceManager::resumeMusic() {
+    for (int i = 0; i < musicCount; ++i) {
+        if (!pausedByUs[i])
+            continue;
+        pausedByUs[i] = false;
+        // A paused stream plays on from where it stood.
+        if (musics[i].getMusic()->getStatus() == sf::SoundSource::Paused)
+            musics[i].getMusic()->play();
+    }
 }
 
 std::string ResourceManager::readSpriteLine(std::ifstream& file) {

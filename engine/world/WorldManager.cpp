@@ -1,6 +1,9 @@
 #include <thrimble/WorldManager.h>
 
+#include <thrimble/CollisionIndex.h>
+#include <thrimble/DisplayManager.h>
 #include <thrimble/EventCollision.h>
+#include <thrimble/EventHandlerError.h>
 #include <thrimble/EventOut.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/Object.h>
@@ -30,9 +33,11 @@ int truncatedToInt(float value) {
 
 } // namespace
 
-WorldManager::WorldManager() {
+WorldManager::WorldManager() : collisionIndex(std::make_unique<CollisionIndex>()) {
     setType("World Manager");
 }
+
+WorldManager::~WorldManager() = default;
 
 WorldManager& WorldManager::getInstance() {
     static WorldManager instance;
@@ -44,7 +49,7 @@ int WorldManager::startUp() {
     log.writeLog(1, "Starting World Manager\n");
     started = true;
     objectList.clear();
-    collisionIndex.clear();
+    collisionIndex->clear();
     deleteList.clear();
     refusedObjects.clear();
     viewFollowing = nullptr;
@@ -62,7 +67,7 @@ void WorldManager::shutDown() {
         else
             deleteDoomed();
     }
-    collisionIndex.clear();
+    collisionIndex->clear();
     started = false;
 }
 
@@ -88,7 +93,7 @@ void WorldManager::enter(Object* object) {
         return;
     }
     objectList.insert(object);
-    collisionIndex.insert(object);
+    collisionIndex->insert(object);
 }
 
 void WorldManager::insertObject(Object* object) {
@@ -100,14 +105,14 @@ void WorldManager::insertObject(Object* object) {
             maxObjects);
         return;
     }
-    collisionIndex.insert(object);
+    collisionIndex->insert(object);
     // Listed now, so the world owns it as it owns every listed object.
     refusedObjects.erase(std::remove(refusedObjects.begin(), refusedObjects.end(), object),
                          refusedObjects.end());
 }
 
 int WorldManager::removeObject(Object* object) {
-    collisionIndex.remove(object);
+    collisionIndex->remove(object);
     return objectList.remove(object);
 }
 
@@ -121,7 +126,7 @@ void WorldManager::forget(Object* object) {
 }
 
 void WorldManager::objectChanged(Object* object) {
-    collisionIndex.update(object);
+    collisionIndex->update(object);
 }
 
 ObjectList WorldManager::getAllObjects() const {
@@ -141,7 +146,7 @@ ObjectList WorldManager::getObjectsOfType(std::string type) const {
 void WorldManager::broadcastEvent(const Event* event) {
     // The count is read afresh after every handler, which may add or remove objects.
     for (int i = 0; i < objectList.getCount(); ++i)
-        objectList[i]->eventHandler(event);
+        deliverEvent(objectList[i], event);
 }
 
 int WorldManager::markForDelete(Object* object) {
@@ -175,7 +180,7 @@ int WorldManager::markAllForDeleteExcept(const ObjectList& keep) {
 
 ObjectList WorldManager::getCollisions(const Object* object, Vector position) const {
     ObjectList collisions;
-    collisionIndex.collect(placedBox(object, position), object, collisions);
+    collisionIndex->collect(placedBox(object, position), object, collisions);
     LogManager& log = LogManager::getInstance();
     for (int i = 0; i < collisions.getCount(); ++i) {
         log.writeLog(-3, "Object collision at location (%d,%d) with objects with id %d and %d\n",
@@ -195,8 +200,8 @@ int WorldManager::moveObject(Object* object, Vector position) {
             collision.setPosition(position);
             collision.setObject1(object);
             collision.setObject2(other);
-            object->eventHandler(&collision);
-            other->eventHandler(&collision);
+            deliverEvent(object, &collision);
+            deliverEvent(other, &collision);
             if (object->getSolidity() == Solidity::Blocking &&
                 other->getSolidity() == Solidity::Blocking)
                 refused = true;
@@ -210,7 +215,7 @@ int WorldManager::moveObject(Object* object, Vector position) {
         centreViewOn(position);
     if (boxesOverlap(oldBox, worldBox) && !boxesOverlap(placedBox(object, position), worldBox)) {
         EventOut out;
-        object->eventHandler(&out);
+        deliverEvent(object, &out);
         LogManager::getInstance().writeLog(-1, "Object with id %d was sent an out of bounds evet\n",
                                            object->getId());
     }
@@ -258,6 +263,11 @@ void WorldManager::draw() {
     }
 }
 
+void WorldManager::setViewBox(Box box) {
+    viewBox = box;
+    DisplayManager::getInstance().setViewCorner(viewBox.corner);
+}
+
 void WorldManager::centreViewOn(Vector position) {
     const auto centre = [](float point, float viewSize, float worldSize) {
         int corner = truncatedToInt(point - viewSize * 0.5f);
@@ -269,6 +279,7 @@ void WorldManager::centreViewOn(Vector position) {
     };
     viewBox.corner = Vector(centre(position.x, viewBox.width, worldBox.width),
                             centre(position.y, viewBox.height, worldBox.height));
+    DisplayManager::getInstance().setViewCorner(viewBox.corner);
 }
 
 int WorldManager::setViewFollowing(Object* object) {

@@ -5,8 +5,6 @@
 #include <thrimble/ResourceManager.h>
 #include <thrimble/WorldManager.h>
 
-#include <SFML/Audio/Sound.hpp>
-
 Gem::Gem(tb::Vector place) {
     setType("Gem");
     setSprite("gem");

@@ -26,6 +26,14 @@ public:
 
     void setFlush(bool doFlush);
 
+    // Says a failure the user must hear of: one line on standard error after the program's name,
+    // and the same line in the log at level 10. The format ends without a line feed.
+    void writeError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // The threshold of levelled writes: 1 keeps the trace lines (0 and below) out of the file;
+    // lower it to read them while debugging.
+    void setLogLevel(int level) { logLevel = level; }
+
     const char* getFileName() const { return fileName; }
     int getLogLevel() const { return logLevel; }
 

@@ -30,6 +30,9 @@ public:
     // The local time of day.
     static LocalTime localClock();
 
+    // Milliseconds on a clock that never goes back, from an arbitrary start: for deadlines.
+    static long long steadyMilliseconds();
+
     // Sleeps for a whole number of milliseconds; zero or less returns at once.
     static void sleepMilliseconds(int milliseconds);
 
@@ -43,6 +46,22 @@ public:
     static void installStopSignals();
     static bool stopRequested();
     static void clearStopRequest();
+
+    // The name the program was started by, without its folder, for the lines it writes to
+    // standard error.
+    static const char* programName();
+
+    // Whether the default sound device opens. The audio library gives no sign of its own:
+    // without a device it reports every failed call, and a music stream spins a core. Whatever
+    // the audio libraries say on standard error while trying is dropped.
+    static bool soundDeviceOpens();
+
+    // Whether the process could still map that many bytes of address space (a limit such as
+    // `ulimit -v` says no); nothing stays mapped.
+    static bool addressSpaceLeft(unsigned long long bytes);
+
+    // Runs `action` with the standard error stream pointed at nothing.
+    static void withQuietStandardError(const std::function<void()>& action);
 
     // Test hooks: replace a source; an empty function restores the system's.
     static void setWallClockSource(std::function<WallTime()> source);

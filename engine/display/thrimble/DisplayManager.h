@@ -4,11 +4,18 @@
 // the largest size that fits it undistorted, centred between black bars.
 #pragma once
 
+#include <thrimble/Color.h>
 #include <thrimble/DesktopWindow.h>
 #include <thrimble/Manager.h>
 #include <thrimble/Vector.h>
 
-#include <SFML/Graphics.hpp>
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Glyph.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Vertex.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 
 #include <array>
 #include <string>
@@ -16,16 +23,11 @@
 
 namespace tb {
 
-enum class Color : int {
-    Undefined = -1,
-    Black = 0,
-    Red,
-    Green,
-    Yellow,
-    Blue,
-    Magenta,
-    Cyan,
-    White,
+// Where a string stands against the column it is drawn at.
+enum class Alignment : int {
+    Centred, // the middle character on the column (the default)
+    Left,    // the first character on the column
+    Right,   // the last character on the column
 };
 
 inline const std::string defaultWindowTitle = "Thrimble";
@@ -50,10 +52,25 @@ public:
 
     // Draws a string on one row, centred on the position's column; -1 without a window.
     int drawString(Vector worldPosition, std::string text, Color color);
+    // The same, standing on the column as `alignment` says.
+    int drawString(Vector worldPosition, std::string text, Color color, Alignment alignment);
+
+    // The world position of the cell that holds a picture pixel (as mouse events report them),
+    // whole cells of 12 by 32 pixels counted from the view's corner; and the picture pixel of a
+    // cell's top-left corner. Pixels outside the picture give cells outside the view.
+    Vector pixelToCell(Vector picturePixel) const;
+    Vector cellToPixel(Vector worldPosition) const;
+    int getCellWidth() const { return cellWidth; }
+    int getCellHeight() const { return cellHeight; }
 
     // Fills whole cells from a world position with a colour, over what the frame drew there
     // before; -1 without a window. A notice over moving things stays legible on it.
     int fillCells(Vector worldPosition, int columns, int rows, Color color);
+
+    // The world position at the window's top-left cell; the world manager hands it in whenever
+    // its view moves, so that the display need not know the world.
+    void setViewCorner(Vector corner) { viewCorner = corner; }
+    Vector getViewCorner() const { return viewCorner; }
 
     // Shows what was drawn since the last swap, then clears to the background colour.
     void swapBuffers();
@@ -107,6 +124,7 @@ private:
     int cellsAcross = 120;
     int cellsDown = 36;
     sf::Color backgroundColor = defaultBackgroundColor;
+    Vector viewCorner;
 
     int cellWidth = pixelsAcross / cellsAcross;
     int cellHeight = pixelsDown / cellsDown;

@@ -2,7 +2,7 @@
 // A small value, copied freely; an empty frame draws nothing.
 #pragma once
 
-#include <thrimble/DisplayManager.h>
+#include <thrimble/Color.h>
 #include <thrimble/Vector.h>
 
 #include <string>

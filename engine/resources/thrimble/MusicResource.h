@@ -2,7 +2,7 @@
 // The resource manager owns every record; callers play the music it hands out.
 #pragma once
 
-#include <SFML/Audio.hpp>
+#include <SFML/Audio/Music.hpp>
 
 #include <string>
 

@@ -10,6 +10,8 @@
 
 #include <fstream>
 #include <list>
+#include <memory>
+#include <set>
 #include <string>
 
 namespace tb {
@@ -38,6 +40,20 @@ public:
     // Opens a music file for streaming under a non-empty label; -1 on failure.
     int loadMusic(std::string fileName, std::string label);
     sf::Music* getMusic(std::string label);
+
+    // Plays the sound under the label from its start, once; -1 (said once a label in the log)
+    // when no sound has it. Without a sound device it plays nothing and returns 0.
+    int playSound(std::string label);
+
+    // Pauses every music that is playing, and later plays on from where each stood the ones
+    // that this paused; the game manager does both with a paused game.
+    void pauseMusic();
+    void resumeMusic();
+
+    // Whether a sound device opened. Without one, sounds and music are kept under their labels
+    // but play nothing, the audio library's reports of each failed call are dropped, and no
+    // music stream is opened, since a stream without its device spins a core.
+    bool hasSoundDevice() const { return soundDevice; }
 
     int getSpriteCount() const { return spriteCount; }
     int getSoundCount() const { return soundCount; }
@@ -72,10 +88,15 @@ private:
 
     Sprite* sprites[maxSprites] = {};
     int spriteCount = 0;
-    SoundResource sounds[maxSounds];
+    // Looked for before the sound records are made: making them opens the device.
+    bool soundDevice = false;
+    bool noDeviceSaid = false;
+    std::unique_ptr<SoundResource[]> sounds;
     int soundCount = 0;
-    MusicResource musics[maxMusics];
+    std::unique_ptr<MusicResource[]> musics;
     int musicCount = 0;
+    std::unique_ptr<bool[]> pausedByUs;
+    std::set<std::string> unknownSoundsSaid;
     int linesRead = 0;
     long long bytesRead = 0;
 };

@@ -2,7 +2,8 @@
 // The resource manager owns every record; callers play the sound it hands out.
 #pragma once
 
-#include <SFML/Audio.hpp>
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
 
 #include <string>
 

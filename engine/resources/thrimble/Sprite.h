@@ -3,7 +3,7 @@
 // point at it.
 #pragma once
 
-#include <thrimble/DisplayManager.h>
+#include <thrimble/Color.h>
 #include <thrimble/Frame.h>
 
 #include <string>

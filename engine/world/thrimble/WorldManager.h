@@ -5,21 +5,24 @@
 #pragma once
 
 #include <thrimble/Box.h>
-#include <thrimble/CollisionIndex.h>
 #include <thrimble/Event.h>
 #include <thrimble/Manager.h>
 #include <thrimble/Object.h>
 #include <thrimble/ObjectList.h>
 #include <thrimble/Vector.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tb {
 
+class CollisionIndex;
+
 class WorldManager : public Manager {
 public:
     static WorldManager& getInstance();
+    ~WorldManager() override;
 
     int startUp() override;
     // Deletes every object still in the world, every object marked for deletion and every object
@@ -68,7 +71,8 @@ public:
     Box getWorldBox() const { return worldBox; }
     void setWorldBox(Box box) { worldBox = box; }
     Box getViewBox() const { return viewBox; }
-    void setViewBox(Box box) { viewBox = box; }
+    // Also hands the view's corner to the display, which draws world positions relative to it.
+    void setViewBox(Box box);
 
     // Centres the view on the position, kept inside the world.
     void centreViewOn(Vector position);
@@ -99,7 +103,7 @@ private:
 
     // Answers getCollisions; changed wherever objectList or a listed object's position, box or
     // solidity changes.
-    CollisionIndex collisionIndex;
+    std::unique_ptr<CollisionIndex> collisionIndex;
     ObjectList objectList;
     ObjectList deleteList;
     // Objects made while the world was full: the world's to delete.

@@ -2,7 +2,7 @@
 // Owned by the world like every object; view events with its label change its number.
 #pragma once
 
-#include <thrimble/DisplayManager.h>
+#include <thrimble/Color.h>
 #include <thrimble/Object.h>
 
 #include <string>

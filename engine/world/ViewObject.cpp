@@ -1,5 +1,6 @@
 #include <thrimble/ViewObject.h>
 
+#include <thrimble/DisplayManager.h>
 #include <thrimble/EventView.h>
 #include <thrimble/WorldManager.h>
 
