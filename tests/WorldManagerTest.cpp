@@ -424,8 +424,10 @@ TEST_F(WorldManagerTest, TheWorldDeletesEveryObjectOnceWhateverDestructorsDo) {
                  new Probe;
              Mortal* extra = new Mortal(deaths);
              const int extraId = extra->getId();
-             const std::string line = "Message: OBJECT " + std::to_string(extraId) +
-                                      " NOT ENTERED: THE WORLD ALREADY HOLDS 2000 OBJECTS";
+             const std::string line = "Message: Object " + std::to_string(extraId) +
+                                      " was not entered: the world already holds 2000 objects; it "
+                                      "is deleted at the end of "
+                                      "the pass\n";
              // Not listed, but alive until the end of the pass, then deleted by the world.
              EXPECT_EQ(theWorld().getAllObjects().getCount(), tb::maxObjects);
              extra->setVelocity({1, 0});
@@ -568,8 +570,20 @@ TEST_F(WorldManagerTest, ClearingTheWorldMarksAllButWhatItKeeps) {
 // and it stays its maker's. One the game inserts into a full world stays the game's too.
 TEST_F(WorldManagerTest, ObjectsTheWorldCannotListAreNamedInTheLog) {
     world.shutDown();
+    // With the log closed, as before the program's start-up, the line goes to standard error.
+    log.shutDown();
+    testing::internal::CaptureStderr();
+    Probe* beforeTheLog = new Probe;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "WorldManagerTest: object " + std::to_string(beforeTheLog->getId()) +
+                        " was made before the world manager started: it is not in the world\n");
+    delete beforeTheLog;
+    log.startUp();
+    // With the log open, it goes there alone.
+    testing::internal::CaptureStderr();
     Probe* early = new Probe;
     const int earlyId = early->getId();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     world.startUp();
     EXPECT_EQ(world.getAllObjects().getCount(), 0);
     world.shutDown();
@@ -588,13 +602,14 @@ TEST_F(WorldManagerTest, ObjectsTheWorldCannotListAreNamedInTheLog) {
     EXPECT_EQ(world.getAllObjects().getCount(), tb::maxObjects);
     world.update();
     const std::string text = readLog();
-    EXPECT_EQ(countOccurrences(text, "Message: OBJECT " + std::to_string(earlyId) +
-                                         " MADE BEFORE THE WORLD MANAGER STARTED: IT IS NOT IN "
-                                         "THE WORLD\n"),
+    EXPECT_EQ(countOccurrences(text, "Message: Object " + std::to_string(earlyId) +
+                                         " was made before the world manager started: it is not in "
+                                         "the world\n"),
               1);
-    EXPECT_EQ(countOccurrences(text, "Message: OBJECT " + std::to_string(insertedId) +
-                                         " NOT INSERTED: THE WORLD ALREADY HOLDS 2000 OBJECTS\n"),
-              1);
+    EXPECT_EQ(
+        countOccurrences(text, "Message: Object " + std::to_string(insertedId) +
+                                   " was not inserted: the world already holds 2000 objects\n"),
+        1);
     delete inserted; // still alive: the world did not take it
 }
 

@@ -7,6 +7,7 @@
 #include <thrimble/EventOut.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/Object.h>
+#include <thrimble/Platform.h>
 #include <thrimble/ViewObject.h>
 
 #include <algorithm>
@@ -74,20 +75,21 @@ void WorldManager::shutDown() {
 void WorldManager::enter(Object* object) {
     LogManager& log = LogManager::getInstance();
     if (!started) {
-        log.writeLog(3, "OBJECT %d MADE BEFORE THE WORLD MANAGER STARTED: IT IS NOT IN THE WORLD\n",
-                     object->getId());
+        log.writeLog(
+            3, "Object %d was made before the world manager started: it is not in the world\n",
+            object->getId());
         // Made before the program's start-up, most likely, when the log is not open either.
         if (!log.isStarted())
             std::fprintf(stderr,
-                         "thrimble: object %d made before the world manager started: it is not "
-                         "in the world\n",
-                         object->getId());
+                         "%s: object %d was made before the world manager started: it is not in "
+                         "the world\n",
+                         Platform::programName(), object->getId());
         return;
     }
     if (objectList.getCount() >= maxObjects) {
         log.writeLog(3,
-                     "OBJECT %d NOT ENTERED: THE WORLD ALREADY HOLDS %d OBJECTS; IT IS DELETED AT "
-                     "THE END OF THE PASS\n",
+                     "Object %d was not entered: the world already holds %d objects; it is "
+                     "deleted at the end of the pass\n",
                      object->getId(), maxObjects);
         refusedObjects.push_back(object);
         return;
@@ -101,7 +103,7 @@ void WorldManager::insertObject(Object* object) {
         return;
     if (objectList.insert(object) != 0) {
         LogManager::getInstance().writeLog(
-            3, "OBJECT %d NOT INSERTED: THE WORLD ALREADY HOLDS %d OBJECTS\n", object->getId(),
+            3, "Object %d was not inserted: the world already holds %d objects\n", object->getId(),
             maxObjects);
         return;
     }
