@@ -2,6 +2,7 @@
 
 #include "GameStart.h"
 #include "LoadResources.h"
+#include <thrimble/DesktopWindow.h>
 #include <thrimble/DisplayManager.h>
 #include <thrimble/GameManager.h>
 #include <thrimble/LogManager.h>
@@ -28,6 +29,32 @@ void warnWithoutData() {
                          "or use ./play\n");
 }
 
+// In the working directory, beside the log that one copy at a time may write.
+const std::string lockFile = "thrimble.lock";
+
+// A second copy started from a menu has no terminal to read: the first copy's window coming to
+// the front is what the player sees.
+int refuseSecondCopy() {
+    const std::string note = tb::Platform::singleCopyNote(lockFile);
+    const unsigned long window = std::strtoul(note.c_str(), nullptr, 0);
+    if (window != 0)
+        tb::DesktopWindow::activate(window);
+    std::error_code error;
+    const std::string here = std::filesystem::current_path(error).string();
+    std::fprintf(stderr,
+                 "thrimble: another Thrimble is already running and writing its log in %s; only "
+                 "one can play at a time\n",
+                 here.c_str());
+    return 1;
+}
+
+void leaveWindowForSecondCopies() {
+    const sf::RenderWindow* window = tb::DisplayManager::getInstance().getWindow();
+    if (window)
+        tb::Platform::leaveSingleCopyNote(
+            std::to_string(static_cast<unsigned long>(window->getSystemHandle())));
+}
+
 } // namespace
 
 namespace {
@@ -40,6 +67,7 @@ int runGame(tb::GameManager& game) {
         game.shutDown();
         return 1;
     }
+    leaveWindowForSecondCopies();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     loadResources();
     new GameStart;
@@ -56,8 +84,13 @@ int runGame(tb::GameManager& game) {
 } // namespace
 
 int runThrimble() {
+    // Before the log is opened: a second copy would empty the first one's.
+    if (tb::Platform::holdSingleCopyLock(lockFile) == tb::Platform::Lock::HeldByAnother)
+        return refuseSecondCopy();
     tb::GameManager& game = tb::GameManager::getInstance();
     tb::Platform::installStopSignals();
+    // The letters' lines on standard output are for whoever watches; nobody may be.
+    tb::Platform::ignoreClosedOutput();
     warnWithoutData();
     try {
         return runGame(game);

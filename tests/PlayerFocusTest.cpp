@@ -14,7 +14,7 @@ using gamefixture::theOne;
 
 namespace {
 
-const gamefixture::DataLayout focusData{"focus", false, {}};
+const gamefixture::DataLayout focusData{"focus", false, {}, {}};
 
 // The game's real window, a window of another program on the same X display, and W held down
 // on the display's keyboard through the XTEST extension, as a user typing there would.

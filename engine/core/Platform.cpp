@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ std::function<LocalTime()> localClockSource;
 std::function<void(int)> sleeper;
 int resolutionRequests = 0;
 volatile std::sig_atomic_t stopFlag = 0;
+int singleCopyLock = -1;
 
 WallTime systemWallClock() {
     timespec now{};
@@ -43,6 +45,12 @@ void systemSleep(int milliseconds) {
     // Resume after a signal so a sleep is never cut short silently.
     while (nanosleep(&wait, &wait) != 0) {
     }
+}
+
+// A note that cannot be written only leaves a later copy without it.
+bool replaceContents(int fd, const std::string& text) {
+    return ftruncate(fd, 0) == 0 &&
+           pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
 }
 
 extern "C" void onStopSignal(int) {
@@ -121,8 +129,14 @@ void Platform::installStopSignals() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal (SIGHUP) asks the same as Ctrl+C and kill.
+    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(number, &action, nullptr);
+}
+
+void Platform::ignoreClosedOutput() {
+    // A write to a pipe nobody reads then fails with EPIPE, which the writers let pass.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool Platform::stopRequested() {
@@ -131,6 +145,40 @@ bool Platform::stopRequested() {
 
 void Platform::clearStopRequest() {
     stopFlag = 0;
+}
+
+Platform::Lock Platform::holdSingleCopyLock(const std::string& path) {
+    if (singleCopyLock >= 0)
+        return Lock::Held;
+    // Not inherited: a program this one starts is no copy of it.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Lock::Unavailable;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return Lock::HeldByAnother;
+    }
+    singleCopyLock = fd;
+    // What an earlier holder left is no longer true.
+    replaceContents(fd, "");
+    return Lock::Held;
+}
+
+void Platform::leaveSingleCopyNote(const std::string& note) {
+    if (singleCopyLock >= 0)
+        replaceContents(singleCopyLock, note + "\n");
+}
+
+std::string Platform::singleCopyNote(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "";
+    char text[128] = {};
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    std::string note(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+    const std::size_t end = note.find('\n');
+    return end == std::string::npos ? "" : note.substr(0, end);
 }
 
 const char* Platform::programName() {

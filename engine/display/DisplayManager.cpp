@@ -110,9 +110,9 @@ int DisplayManager::startUp() {
         window->clear(backgroundColor);
         XCloseDisplay(probe);
         desktop.attach(window->getSystemHandle());
-        // The picture's aspect, and a quarter of its size as the smallest that stays legible.
-        desktop.setSizeHints(sf::Vector2u(pixelsAcross, pixelsDown),
-                             sf::Vector2u(pixelsAcross / 4, pixelsDown / 4));
+        // From here on, an X error (the window destroyed by another program) or a lost server
+        // ends the game in order, rather than Xlib ending the process mid-frame.
+        DesktopWindow::handleErrors(serverLostAction);
         fitWindowToWorkArea();
     }
     glyphCache = {};
@@ -145,11 +145,12 @@ void DisplayManager::shutDown() {
     shownCharacters.clear();
     renderedCharacters.clear();
     unchangedSwaps = 0;
-    if (window) {
+    // Without a server, the window cannot be closed or even freed: that would speak to it.
+    if (window && !DesktopWindow::serverLost()) {
         window->close();
         delete window;
-        window = nullptr;
     }
+    window = nullptr;
     desktop.detach();
     pictureScale = 1.0f;
     pictureCorner = sf::Vector2f();
@@ -158,17 +159,35 @@ void DisplayManager::shutDown() {
 }
 
 void DisplayManager::fitWindowToWorkArea() {
-    // A screen that holds the whole window with the decorations keeps it as it is; a smaller one
-    // gets the largest window of the picture's aspect that its work area holds, centred.
-    sf::Vector2u size;
+    // A screen too small for the picture gets the largest window of its aspect that the work
+    // area holds; a larger one the largest whole or half-number scale of the picture that fits,
+    // so that each glyph is drawn at a size of its own rather than stretched. Either way the
+    // window stands in the middle of the work area.
+    const sf::Vector2u picture(pixelsAcross, pixelsDown);
+    sf::Vector2u fit;
     sf::Vector2i framePosition;
-    if (!desktop.largestFit(sf::Vector2u(pixelsAcross, pixelsDown), size, framePosition))
+    // Half the picture is the smallest at which every glyph still reads (12 pixel glyphs); a
+    // screen that cannot even hold that keeps the window's own largest fit.
+    sf::Vector2u smallest(picture.x / 2, picture.y / 2);
+    if (!desktop.largestFit(picture, fit, framePosition)) {
+        desktop.setSizeHints(picture, smallest);
         return;
-    if (size.x >= static_cast<unsigned>(pixelsAcross) &&
-        size.y >= static_cast<unsigned>(pixelsDown))
+    }
+    if (fit.x < smallest.x || fit.y < smallest.y)
+        smallest = fit;
+    desktop.setSizeHints(picture, smallest);
+    const sf::Vector2u size = fit.x >= picture.x && fit.y >= picture.y ? halfStepFit(fit) : fit;
+    if (size == window->getSize())
         return;
     window->setSize(size);
-    window->setPosition(framePosition);
+    // The smaller window about the same middle as the fit; the scale never exceeds the fit.
+    window->setPosition(framePosition + sf::Vector2i(static_cast<int>(fit.x - size.x) / 2,
+                                                     static_cast<int>(fit.y - size.y) / 2));
+}
+
+sf::Vector2u DisplayManager::halfStepFit(sf::Vector2u room) const {
+    const unsigned halves = std::min(2 * room.x / pixelsAcross, 2 * room.y / pixelsDown);
+    return sf::Vector2u(pixelsAcross * halves / 2, pixelsDown * halves / 2);
 }
 
 void DisplayManager::fitPictureToWindow() {
@@ -218,6 +237,16 @@ sf::FloatRect DisplayManager::getPictureArea() const {
 
 void DisplayManager::toggleFullScreen() {
     desktop.toggleFullScreen();
+}
+
+bool DisplayManager::isWindowGone() {
+    return window && desktop.isGone();
+}
+
+void DisplayManager::setServerLostAction(std::function<void()> action) {
+    serverLostAction = std::move(action);
+    if (window)
+        DesktopWindow::handleErrors(serverLostAction);
 }
 
 sf::Vector2f DisplayManager::toWindowPixel(sf::Vector2f picturePixel) const {
@@ -341,7 +370,8 @@ bool DisplayManager::queueMatchesShownFrame() const {
 }
 
 void DisplayManager::swapBuffers() {
-    if (!window)
+    // A destroyed window has nothing left to show a frame in.
+    if (!window || desktop.isGone())
         return;
     if (queueMatchesShownFrame() && unchangedSwaps < swapsBetweenRefreshes) {
         // The window already shows this frame, and the back buffer is still clear.

@@ -41,6 +41,8 @@ int GameManager::startUp() {
     log.startUp();
     ResourceManager::getInstance().startUp();
     world.startUp();
+    // Without its X server the program can still close the world, the resources and the log.
+    display.setServerLostAction([this] { shutDown(); });
     display.startUp();
     InputManager::getInstance().startUp();
     started = true;

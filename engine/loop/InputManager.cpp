@@ -200,6 +200,15 @@ void InputManager::getInput() {
     sf::RenderWindow* window = DisplayManager::getInstance().getWindow();
     if (!window)
         return;
+    // A window destroyed by another program ends the game as its close request would.
+    if (DisplayManager::getInstance().isWindowGone()) {
+        GameManager& game = GameManager::getInstance();
+        if (!game.getGameOver()) {
+            LogManager::getInstance().writeLog(1, "Window destroyed by another program\n");
+            game.setGameOver();
+        }
+        return;
+    }
     sf::Event event;
     while (window->pollEvent(event)) {
         handleWindowEvent(event);

@@ -11,6 +11,7 @@
 #include <SFML/Audio.hpp>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <new>
@@ -77,6 +78,20 @@ const std::map<std::string, std::function<void()>> mistakes = {
      [] {
          auto* thing = new Glyph;
          thing->setSprite("shipp");
+     }},
+    // A sprite file whose colour is misspelt, and one that is not there at all.
+    {"sprite-colour",
+     [] {
+         std::ofstream("ship.txt") << "<HEADER>\nframes 1\nwidth 1\nheight 1\nslowdown 1\n"
+                                      "color gren\n</HEADER>\n<BODY>\nA\nend\n</BODY>\n";
+         tb::ResourceManager::getInstance().loadSprite("ship.txt", "ship");
+         auto* thing = new Thing;
+         thing->setSprite("ship");
+     }},
+    {"sprite-file",
+     [] {
+         tb::ResourceManager::getInstance().loadSprite("ship.txt", "ship");
+         new Glyph;
      }},
     // An object that is never given a sprite, drawn every pass.
     {"no-sprite", [] { new Thing; }},

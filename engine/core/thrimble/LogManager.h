@@ -14,7 +14,8 @@ public:
     static LogManager& getInstance();
     ~LogManager() override;
 
-    // Opens (and empties) the log file; -1 when it cannot be opened.
+    // Opens (and empties) the log file; -1 when it cannot be opened. A log that cannot be
+    // opened, or later written (a full disk), is said once on standard error.
     int startUp() override;
     void shutDown() override;
 
@@ -40,12 +41,15 @@ public:
 private:
     LogManager();
     int writeEntry(const char* format, std::va_list arguments);
+    void noteWriteFailure(int error);
 
     const char* fileName = "Debugthrimble.log";
     bool flush = false;
     std::FILE* logFile = nullptr;
     int logLevel = 1;
     char timeStamp[30] = {};
+    bool openFailureSaid = false;
+    bool writeFailed = false;
 };
 
 } // namespace tb

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace tb {
 
@@ -42,10 +43,23 @@ public:
     static void releaseTimerResolution(int milliseconds);
     static int timerResolutionRequests();
 
-    // Asks the game loop to end after the pass in progress (from a signal handler).
+    // Asks the game loop to end after the pass in progress (from a signal handler) when the
+    // program is interrupted, terminated or loses its terminal.
     static void installStopSignals();
+    // Lets the program go on when its standard output is a pipe that nobody reads any more.
+    static void ignoreClosedOutput();
     static bool stopRequested();
     static void clearStopRequest();
+
+    // One copy of a program at a time: an exclusive lock on a file, held until the process
+    // ends. `Unavailable` when the file cannot be made (a read-only directory): the caller
+    // then goes on unguarded rather than not at all.
+    enum class Lock { Held, HeldByAnother, Unavailable };
+    static Lock holdSingleCopyLock(const std::string& path);
+    // A line the holder of the lock leaves in its file for a later copy (where its window is),
+    // and the line a later copy finds there; empty when none was left.
+    static void leaveSingleCopyNote(const std::string& note);
+    static std::string singleCopyNote(const std::string& path);
 
     // The name the program was started by, without its folder, for the lines it writes to
     // standard error.

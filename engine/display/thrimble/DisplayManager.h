@@ -18,6 +18,7 @@
 #include <SFML/Graphics/VertexArray.hpp>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,12 @@ public:
     sf::FloatRect getPictureArea() const;
     // Asks the window manager for full screen, or back to the size and place before.
     void toggleFullScreen();
+    // Whether another program destroyed the window; the input manager then ends the game as a
+    // close request does.
+    bool isWindowGone();
+    // What to do, besides saying so, when the X server goes away; the process then ends with
+    // status 1. The game manager shuts everything down that needs no server.
+    void setServerLostAction(std::function<void()> action);
 
     int getCellsAcross() const { return cellsAcross; }
     int getCellsDown() const { return cellsDown; }
@@ -112,6 +119,8 @@ private:
     };
 
     void fitWindowToWorkArea();
+    // The largest whole or half-number scale of the picture that the room holds.
+    sf::Vector2u halfStepFit(sf::Vector2u room) const;
     sf::Vector2f toWindowPixel(sf::Vector2f picturePixel) const;
     const CachedGlyph& glyphFor(char character);
     bool queueMatchesShownFrame() const;
@@ -148,6 +157,7 @@ private:
     int unchangedSwaps = 0;
     static constexpr int swapsBetweenRefreshes = 15;
     std::string failureReason;
+    std::function<void()> serverLostAction;
 };
 
 } // namespace tb
