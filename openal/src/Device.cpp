@@ -17,6 +17,9 @@ constexpr Uint16 framesPerCallback = 1024;
 } // namespace
 
 std::unique_ptr<Device> Device::open() {
+    // SDL's audio brings its events, which would take SIGINT and SIGTERM from the program and
+    // turn them into quit events that no one reads: Ctrl+C would no longer end a game.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     std::unique_ptr<Device> device(new Device);

@@ -278,6 +278,20 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, OpenAlWineTest, ::testing::ValuesIn(cases),
                          [](const auto& info) { return testName(info.param); });
 #endif
 
+// A library must leave the program's signals alone: a terminate request while a sound plays
+// ends the program as the signal's default has it, on either library.
+TEST(OpenAlDeviceTest, TheProgramsSignalsStayItsOwn) {
+    for (const Library library : {Library::Soft, Library::Own}) {
+        SCOPED_TRACE(nameOf(library));
+        const Played played =
+            playOn(library, fs::current_path() / "signal",
+                   "sh -c " + shellQuoted(shellQuoted(scenarioProgram(library)) +
+                                          " looped & sleep 0.4; kill -TERM $!; wait $!; "
+                                          "echo status $?"));
+        EXPECT_NE(played.answers.find("status 143"), std::string::npos) << played.answers;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, OpenAlTest, ::testing::ValuesIn(cases),
                          [](const auto& info) { return testName(info.param); });
 
