@@ -1,7 +1,9 @@
 #include <thrimble/ResourceManager.h>
 
+#include <thrimble/Frame.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/Mp3SoundFileReader.h>
+#include <thrimble/Sprite.h>
 
 #include <cctype>
 #include <cstdlib>

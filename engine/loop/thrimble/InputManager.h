@@ -2,13 +2,13 @@
 // object. The single instance owns no window: it switches the display's key repeat and polls it.
 #pragma once
 
-#include <thrimble/EventKeyboard.h>
-#include <thrimble/EventMouse.h>
 #include <thrimble/Manager.h>
 
 #include <SFML/Window/Keyboard.hpp>
 
 namespace tb {
+
+enum class Key : int;
 
 class InputManager : public Manager {
 public:

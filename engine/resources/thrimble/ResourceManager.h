@@ -2,17 +2,19 @@
 // The single instance owns the sprites (deleted at shutDown) and the sound and music records.
 #pragma once
 
-#include <thrimble/Frame.h>
+#include <thrimble/Color.h>
 #include <thrimble/Manager.h>
 #include <thrimble/MusicResource.h>
 #include <thrimble/SoundResource.h>
-#include <thrimble/Sprite.h>
 
 #include <fstream>
 #include <list>
 #include <string>
 
 namespace tb {
+
+class Frame;
+class Sprite;
 
 constexpr int maxSprites = 500;
 constexpr int maxSounds = 50;

@@ -4,9 +4,7 @@
 #pragma once
 
 #include <thrimble/Box.h>
-#include <thrimble/Event.h>
 #include <thrimble/Manager.h>
-#include <thrimble/Object.h>
 #include <thrimble/ObjectList.h>
 #include <thrimble/Vector.h>
 
@@ -15,6 +13,8 @@
 namespace tb {
 
 class CollisionIndex;
+class Event;
+class Object;
 
 class WorldManager : public Manager {
 public:
