@@ -1,6 +1,6 @@
 #include "SpriteFileAnalysis.h"
 
-#include <thrimble/DisplayManager.h>
+#include <thrimble/Color.h>
 
 #include <utility>
 
