@@ -1,8 +1,8 @@
 // Passes of the game loop with a game in progress (three counters, the player, 24 letters) drawn
 // in a real window: the work of one pass, everything before its sleep, as median and 99th
 // percentile, in the picture's own 1536x1152 window and in a full screen window of 1366x768 that
-// shows it letterboxed; and the spacing of the starts of paced passes, sleep included. Run under
-// an X server, e.g.
+// shows it letterboxed, against the floor of a window cleared and shown; and the spacing of the
+// starts of paced passes, sleep included. Run under an X server, e.g.
 //   scripts/with-xvfb build/bench/GameBenchmark
 #include "GameStart.h"
 #include "LoadResources.h"
@@ -99,6 +99,24 @@ void GamePassLetterboxed1366x768(benchmark::State& state) {
     resizeWindow(1536, 1152);
 }
 
+// The floor under every pass: the same window cleared and shown, nothing drawn, as a frame
+// that changes costs the renderer and the X server at the least.
+void ClearDisplayFloor(benchmark::State& state) {
+    sf::RenderWindow* window = tb::DisplayManager::getInstance().getWindow();
+    std::vector<double> milliseconds;
+    milliseconds.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        window->clear(sf::Color::Black);
+        window->display();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        milliseconds.push_back(took.count() * 1000.0);
+    }
+    state.counters["median_ms"] = percentile(milliseconds, 0.5);
+    state.counters["p99_ms"] = percentile(milliseconds, 0.99);
+}
+
 // The spacing of the starts of real passes, sleep included, as the game loop runs them.
 void PassSpacing(benchmark::State& state) {
     tb::GameManager& game = tb::GameManager::getInstance();
@@ -129,6 +147,7 @@ void PassSpacing(benchmark::State& state) {
 
 // 3000 passes: about 100 seconds of play at 33 ms a frame, several games.
 BENCHMARK(GamePass)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ClearDisplayFloor)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(GamePassLetterboxed1366x768)
     ->Iterations(3000)
     ->UseManualTime()
@@ -147,6 +166,8 @@ int main(int argc, char** argv) {
     if (game.startUp() == -1)
         return 1;
     loadResources();
+    // A player's window has the focus, and with it the keyboard that the player reads.
+    tb::DisplayManager::getInstance().getWindow()->requestFocus();
     benchmark::RunSpecifiedBenchmarks();
     game.shutDown();
     benchmark::Shutdown();

@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the sprite reader as a real file through loadSprite, with the log open,
-// then steps an animation over the sprite and deletes it. Sanitizers turn any slip into a crash.
+// then steps an animation over the sprite and deletes it; the checker's explaining reading of the
+// same bytes must agree with it. Sanitizers turn any slip into a crash.
 #include <thrimble/Animation.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/ResourceManager.h>
 #include <thrimble/Sprite.h>
+#include <thrimble/SpriteFileParser.h>
 #include <thrimble/Vector.h>
 
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -90,6 +93,37 @@ void checkSprite(const tb::Sprite& sprite, std::size_t fileSize) {
     }
 }
 
+tb::SpriteFileResult parsed(const std::string& bytes, tb::SpriteFileParser::Detail detail) {
+    std::istringstream in(bytes);
+    return tb::SpriteFileParser(detail).read(in, "fuzz", static_cast<long long>(bytes.size()),
+                                             "input.txt");
+}
+
+// The checker's reading, with its explanations, must make of the bytes what the engine's does.
+void checkExplainedReading(const std::string& bytes) {
+    using Detail = tb::SpriteFileParser::Detail;
+    const tb::SpriteFileResult plain = parsed(bytes, Detail::Messages);
+    const tb::SpriteFileResult explained = parsed(bytes, Detail::Explained);
+    if (plain.messages.size() != explained.messages.size() ||
+        plain.linesRead != explained.linesRead || !plain.sprite != !explained.sprite)
+        std::abort();
+    for (std::size_t i = 0; i < plain.messages.size(); ++i)
+        if (plain.messages[i].message != explained.messages[i].message ||
+            plain.messages[i].line != explained.messages[i].line)
+            std::abort();
+    if (!plain.sprite)
+        return;
+    const tb::Sprite& a = *plain.sprite;
+    const tb::Sprite& b = *explained.sprite;
+    if (a.getFrameCount() != b.getFrameCount() || a.getColor() != b.getColor() ||
+        a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight() ||
+        static_cast<int>(explained.emptyFrameReasons.size()) != b.getFrameCount())
+        std::abort();
+    for (int i = 0; i < a.getFrameCount(); ++i)
+        if (a.getFrame(i).getCharacters() != b.getFrame(i).getCharacters())
+            std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -108,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         restartLog();
 
     writeInput(data, size);
+    checkExplainedReading(std::string(reinterpret_cast<const char*>(data), size));
     tb::ResourceManager& resources = tb::ResourceManager::getInstance();
     if (resources.loadSprite(scratch().input, "fuzz") == 0) {
         tb::Sprite* sprite = resources.getSprite("fuzz");

@@ -1,37 +1,61 @@
 #include "CommandLine.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
-void printUsage() {
-    std::printf("Usage: thrimble [--help] [--version]\n"
-                "\n"
-                "The letter hunt: touch the flying letters from B to Z in order.\n"
-                "Space starts a game, W A S D steer, Escape released in a game returns to the\n"
-                "start screen and Escape on the start screen quits. F11 or Alt+Enter switches\n"
-                "full screen. The game pauses while its window does not have the focus.\n"
-                "\n"
-                "Run it from the directory that holds Sprites/, Fonts/ and Audio/ (such as\n"
-                "build/run); it writes its log Debugthrimble.log there.\n"
-                "\n"
-                "  --help     print this text and exit\n"
-                "  --version  print the version and exit\n");
+// The status of a command line that asked for something this program does not do.
+constexpr int usageStatus = 2;
+
+std::string whereItRuns() {
+    const char* state = std::getenv("THRIMBLE_STATE_DIR");
+    if (state && *state)
+        return std::string("It runs in its state directory ") + state +
+               ",\nwhich holds its log Debugthrimble.log and links to the installed data.\n";
+    return "Run it from the directory that holds Sprites/, Fonts/ and Audio/ (such as\n"
+           "build/run); it writes its log Debugthrimble.log there.\n";
+}
+
+void printUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "Usage: thrimble [--help] [--version]\n"
+                 "\n"
+                 "The letter hunt: touch the flying letters from B to Z in order.\n"
+                 "Space starts a game, W A S D steer, Escape released in a game returns to the\n"
+                 "start screen and Escape on the start screen quits. F11 or Alt+Enter switches\n"
+                 "full screen. The game pauses while its window does not have the focus.\n"
+                 "\n"
+                 "%s"
+                 "\n"
+                 "  -h, --help     print this text and exit\n"
+                 "  -v, --version  print the version and exit\n",
+                 whereItRuns().c_str());
+}
+
+bool isOneOf(const char* argument, const char* shortName, const char* longName) {
+    return std::strcmp(argument, shortName) == 0 || std::strcmp(argument, longName) == 0;
 }
 
 } // namespace
 
 std::optional<int> answerCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            printUsage();
+        if (isOneOf(argv[i], "-h", "--help")) {
+            printUsage(stdout);
             return 0;
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (isOneOf(argv[i], "-v", "--version")) {
             std::printf("thrimble %s\n", THRIMBLE_VERSION);
             return 0;
         }
     }
-    return std::nullopt;
+    if (argc <= 1)
+        return std::nullopt;
+    // The game reads no arguments: a mistyped option must not start it as if it were right.
+    std::fprintf(stderr, "thrimble: unknown argument '%s'\n", argv[1]);
+    printUsage(stderr);
+    return usageStatus;
 }

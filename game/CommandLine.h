@@ -1,9 +1,11 @@
-// The program's two questions on the command line, --help and --version, answered before any
-// window opens. It owns nothing; every other argument is left to the game, which reads none.
+// The program's command line: -h/--help and -v/--version answered before any window opens, and
+// any other argument refused with the usage. It owns nothing.
 #pragma once
 
 #include <optional>
 
-// The exit status when an argument asked for the usage or the version, printed on standard
-// output; nothing when the game should run.
+// The exit status when the arguments asked for the usage or the version (printed on standard
+// output), or were refused (the usage on standard error, status 2); nothing when the game
+// should run. The usage names THRIMBLE_STATE_DIR as the log's place when the installed
+// command sets it, and the run directory otherwise.
 std::optional<int> answerCommandLine(int argc, const char* const* argv);

@@ -19,22 +19,29 @@ constexpr int lastBase = 22;
 
 Enemy::Enemy(Player* target) {
     setType("Enemy");
-    spawn();
     setSolidity(tb::Solidity::Passable);
     player = target;
-    aim();
+    // The random numbers keep their order (spawn, aim, letter), but the letter is whole before
+    // it moves: its move to the spawn place may meet the player, and a touch then replaces it.
+    chooseSpawn();
+    const tb::Vector velocity = aim();
     chooseLetter();
     loadLetterSprites();
     if (letterSprites[letter])
         setSprite(letterSprites[letter]->getLabel());
     collected = false;
+    setVelocity(velocity);
+    moveToSpawn();
+    std::printf("Object made with velocity (%f,%f)\n", velocity.x, velocity.y);
+    // Standard output may be a pipe; each letter's two lines go out as it is made.
+    std::fflush(stdout);
 }
 
 Enemy::~Enemy() {
     tb::WorldManager::getInstance().removeObject(this);
 }
 
-void Enemy::spawn() {
+void Enemy::chooseSpawn() {
     const tb::DisplayManager& display = tb::DisplayManager::getInstance();
     const int width = display.getCellsAcross();
     const int height = display.getCellsDown();
@@ -47,14 +54,18 @@ void Enemy::spawn() {
                                static_cast<float>(height / 2 + std::rand() % 20));
     spawnIndex = std::rand() % 4;
     spawnPosition = spawnTable[spawnIndex];
+}
+
+void Enemy::moveToSpawn() {
     tb::WorldManager::getInstance().moveObject(this, spawnPosition);
     const tb::Vector at = getPosition();
     std::printf("Spawn position: (%.02f,%.02f) from spawnindex %d\n", at.x, at.y, spawnIndex);
 }
 
-void Enemy::aim() {
+tb::Vector Enemy::aim() const {
     const tb::Vector target = player->getPosition();
-    const tb::Vector from = getPosition();
+    // A passable letter is never refused its move, so it will stand at its spawn place.
+    const tb::Vector from = spawnPosition;
     const int offsetY = std::rand() % 7;
     const int offsetX = std::rand() % 7;
     float dy = target.y - static_cast<float>(offsetY) - from.y;
@@ -65,10 +76,7 @@ void Enemy::aim() {
         dy = dy / length;
     }
     const float speed = static_cast<float>(static_cast<float>(player->getRound() * 0.5) * 0.2);
-    std::printf("Object made with velocity (%f,%f)\n", dx * speed, dy * speed);
-    // Standard output may be a pipe; each letter's two lines go out as it is made.
-    std::fflush(stdout);
-    setVelocity(tb::Vector(dx * speed, dy * speed));
+    return tb::Vector(dx * speed, dy * speed);
 }
 
 void Enemy::chooseLetter() {
@@ -103,7 +111,6 @@ int Enemy::eventHandler(const tb::Event* event) {
 }
 
 void Enemy::onOut() {
-    // The move to the spawn place sends an out event before the letter has its player.
     if (!player)
         return;
     const tb::DisplayManager& display = tb::DisplayManager::getInstance();

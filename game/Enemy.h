@@ -22,10 +22,13 @@ public:
     bool isCollected() const { return collected; }
 
 private:
-    // Picks one of four places outside the edges and moves there: five random draws.
-    void spawn();
-    // Heads for a point up to 6 cells left of and above the player: two draws, y first.
-    void aim();
+    // Picks one of four places outside the edges: five random draws.
+    void chooseSpawn();
+    // The velocity toward a point up to 6 cells left of and above the player, from the spawn
+    // place: two draws, y first.
+    tb::Vector aim() const;
+    // Moves to the spawn place, where the letter may already meet the player.
+    void moveToSpawn();
     // One of the four letters from the one needed next: one draw.
     void chooseLetter();
     void loadLetterSprites();

@@ -6,10 +6,9 @@
 #include <thrimble/EventKeyboard.h>
 #include <thrimble/EventStep.h>
 #include <thrimble/EventView.h>
+#include <thrimble/InputManager.h>
 #include <thrimble/ResourceManager.h>
 #include <thrimble/WorldManager.h>
-
-#include <SFML/Window/Keyboard.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,13 +26,6 @@ void playSound(const char* label) {
         return;
     sound->setLoop(false);
     sound->play();
-}
-
-// The keyboard state is that of the whole X display, so it belongs to this game only while the
-// game's window has the focus.
-bool windowHasFocus() {
-    const sf::RenderWindow* window = tb::DisplayManager::getInstance().getWindow();
-    return window && window->hasFocus();
 }
 
 } // namespace
@@ -77,16 +69,16 @@ int Player::eventHandler(const tb::Event* event) {
 }
 
 void Player::pollKeys() {
-    if (!windowHasFocus())
-        return;
+    // The engine reads the keyboard once a pass, and only while the game's window has the focus.
+    tb::InputManager& input = tb::InputManager::getInstance();
     // Only the first held key in this order can act: its attempt restarts the countdown.
-    if (sf::Keyboard::isKeyPressed(sf::Keyboard::W))
+    if (input.isKeyDown(tb::Key::W))
         tryMove(tb::Vector(0, -1));
-    if (sf::Keyboard::isKeyPressed(sf::Keyboard::S))
+    if (input.isKeyDown(tb::Key::S))
         tryMove(tb::Vector(0, 1));
-    if (sf::Keyboard::isKeyPressed(sf::Keyboard::A))
+    if (input.isKeyDown(tb::Key::A))
         tryMove(tb::Vector(-1.5f, 0));
-    if (sf::Keyboard::isKeyPressed(sf::Keyboard::D))
+    if (input.isKeyDown(tb::Key::D))
         tryMove(tb::Vector(1.5f, 0));
 }
 

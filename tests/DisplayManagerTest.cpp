@@ -312,6 +312,61 @@ TEST_F(DisplayTest, CentresStringsOnTheColumn) {
     EXPECT_EQ(countLit(rendered()), 0);
 }
 
+TEST_F(DisplayTest, AlignsStringsLeftRightOrCentredOnTheColumn) {
+    struct Case {
+        std::string text;
+        tb::Alignment alignment;
+        float firstColumn;
+    };
+    const std::vector<Case> cases = {
+        {"abc", tb::Alignment::Left, 10},    {"abc", tb::Alignment::Right, 8},
+        {"abcd", tb::Alignment::Centred, 8}, {"abcd", tb::Alignment::Right, 7},
+        {"x", tb::Alignment::Right, 10},     {"Best 12", tb::Alignment::Left, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " " + std::to_string(static_cast<int>(c.alignment)));
+        for (std::size_t i = 0; i < c.text.size(); ++i)
+            display.drawCharacter(tb::Vector(c.firstColumn + i, 4), c.text[i], tb::Color::Cyan);
+        const sf::Image expected = rendered();
+        EXPECT_EQ(display.drawString(tb::Vector(10, 4), c.text, tb::Color::Cyan, c.alignment), 0);
+        const sf::Image actual = rendered();
+        EXPECT_GT(countLit(actual), 10);
+        EXPECT_EQ(countDiffering(expected, actual), 0);
+    }
+}
+
+TEST_F(DisplayTest, APixelLiesInTheCellWhoseGlyphIsDrawnThere) {
+    struct Case {
+        tb::Vector pixel;
+        tb::Vector cell;
+    };
+    // Cells are 12 by 32 pixels: x 700 is column 58 (at 1536 / 120 = 12.8 it would be 54).
+    const std::vector<Case> cases = {
+        {{0, 0}, {0, 0}},          {{11.9f, 31.9f}, {0, 0}},  {{12, 32}, {1, 1}},
+        {{700, 320}, {58, 10}},    {{1535, 1151}, {127, 35}}, {{-0.5f, -1}, {-1, -1}},
+        {{1600, 1200}, {133, 37}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pixel.x) + "," + std::to_string(c.pixel.y));
+        const tb::Vector cell = display.pixelToCell(c.pixel);
+        EXPECT_EQ(cell.x, c.cell.x);
+        EXPECT_EQ(cell.y, c.cell.y);
+        // Back again: the cell's corner, which holds the pixel.
+        const tb::Vector corner = display.cellToPixel(cell);
+        EXPECT_LE(corner.x, c.pixel.x);
+        EXPECT_GT(corner.x + display.getCellWidth(), c.pixel.x);
+        EXPECT_LE(corner.y, c.pixel.y);
+        EXPECT_GT(corner.y + display.getCellHeight(), c.pixel.y);
+    }
+    // With the view moved, cells are world positions, as drawCharacter takes them.
+    world.setWorldBox(tb::Box(tb::Vector(0, 0), 400, 100));
+    world.setViewBox(tb::Box(tb::Vector(30, 5), 120, 36));
+    const tb::Vector cell = display.pixelToCell(tb::Vector(700, 320));
+    EXPECT_EQ(cell.x, 88);
+    EXPECT_EQ(cell.y, 15);
+    EXPECT_EQ(display.cellToPixel(cell).x, 696);
+}
+
 TEST_F(DisplayTest, ShowsOnSwapExactlyWhatWasDrawnSinceTheLastSwap) {
     sf::RenderWindow& window = *display.getWindow();
     window.setPosition(sf::Vector2i(0, 0));

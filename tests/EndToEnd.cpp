@@ -119,23 +119,28 @@ XServer::XServer(const std::string& screen) {
 }
 
 XServer::~XServer() {
-    if (pid > 0) {
-        // A server that does not end on TERM within ten seconds is killed.
-        kill(pid, SIGTERM);
-        const auto deadline = SteadyClock::now() + std::chrono::seconds(10);
-        while (waitpid(pid, nullptr, WNOHANG) == 0) {
-            if (SteadyClock::now() >= deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-                break;
-            }
-            sleepSeconds(0.02);
-        }
-    }
+    end();
     if (hadDisplay)
         setenv("DISPLAY", previousDisplay.c_str(), 1);
     else
         unsetenv("DISPLAY");
+}
+
+void XServer::end() {
+    if (pid <= 0)
+        return;
+    // A server that does not end on TERM within ten seconds is killed.
+    kill(pid, SIGTERM);
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(10);
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (SteadyClock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            break;
+        }
+        sleepSeconds(0.02);
+    }
+    pid = -1;
 }
 
 fs::path freshRunCopy(const std::string& name) {

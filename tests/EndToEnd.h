@@ -41,6 +41,8 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     bool running() const { return pid > 0 && !name.empty(); }
+    // Ends the server now, as a desktop session that goes away does.
+    void end();
     const std::string& display() const { return name; }
 
 private:

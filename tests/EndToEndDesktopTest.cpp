@@ -162,7 +162,7 @@ TEST_P(EndToEndDesktopTest, TheWholeStartScreenShowsUndistortedOpenedMaximizedAn
     // The window manager learns the picture's aspect and a smallest size for the user's resizing.
     const std::string hints =
         shellOutput("timeout 10 xprop -id " + window.getId() + " WM_NORMAL_HINTS");
-    EXPECT_NE(hints.find("program specified minimum size: 384 by 288"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("program specified minimum size: 768 by 576"), std::string::npos) << hints;
     EXPECT_NE(hints.find("program specified minimum aspect ratio: 1536/1152"), std::string::npos)
         << hints;
     EXPECT_NE(hints.find("program specified maximum aspect ratio: 1536/1152"), std::string::npos)
@@ -281,37 +281,54 @@ long removals(const std::vector<std::string>& messages) {
     });
 }
 
-TEST_P(EndToEndDesktopTest, TheWindowManagersCloseRequestEndsTheProgramWithinASecond) {
-    for (const bool inGame : {false, true}) {
-        SCOPED_TRACE(inGame ? "from a game" : "from the start screen");
-        Game game({freshRunCopy("close"), {}, {}, {}, {}});
-        const Window window = Window::find(60);
-        ASSERT_TRUE(window.found());
-        ASSERT_EQ(waitForWholeStartScreen(
-                      window.getId(), [](const Seen&) { return true; }, 20)
-                      .problem,
-                  "");
-        if (inGame) {
-            // Space through the scaled window starts a game of 24 letters.
-            ASSERT_TRUE(WindowManager::activate(window.getId()));
-            ASSERT_TRUE(keyPress("space"));
-            ASSERT_TRUE(game.waitForLines(48, 30));
+TEST_P(EndToEndDesktopTest, ACloseRequestOrTheWindowDestroyedEndsTheProgramWithinASecond) {
+    struct Ending {
+        const char* name;
+        std::function<bool(const std::string&)> send;
+        const char* logged;
+    };
+    const Ending endings[] = {
+        {"the window manager's close request",
+         [](const std::string& id) { return WindowManager::wmctrl(id, "-c"); },
+         "Window close requested\n"},
+        {"the window destroyed by another program",
+         [](const std::string& id) { return shell("timeout 10 xdotool windowclose " + id) == 0; },
+         "Window destroyed by another program\n"},
+    };
+    for (const Ending& ending : endings)
+        for (const bool inGame : {false, true}) {
+            SCOPED_TRACE(std::string(ending.name) +
+                         (inGame ? " from a game" : " from the start screen"));
+            Game game({freshRunCopy("close"), {}, {}, {}, {}});
+            const Window window = Window::find(60);
+            ASSERT_TRUE(window.found());
+            ASSERT_EQ(waitForWholeStartScreen(
+                          window.getId(), [](const Seen&) { return true; }, 20)
+                          .problem,
+                      "");
+            if (inGame) {
+                // Space through the scaled window starts a game of 24 letters.
+                ASSERT_TRUE(WindowManager::activate(window.getId()));
+                ASSERT_TRUE(keyPress("space"));
+                ASSERT_TRUE(game.waitForLines(48, 30));
+            }
+            const double sent = game.secondsSinceStart();
+            ASSERT_TRUE(ending.send(window.getId()));
+            const std::optional<int> status = game.waitForExit(10);
+            const double took = game.secondsSinceStart() - sent;
+            ASSERT_TRUE(status.has_value()) << "the program went on";
+            ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+            EXPECT_EQ(WEXITSTATUS(*status), 0) << game.standardError();
+            EXPECT_LT(took, 1.0);
+            bool wellFormed = false;
+            const std::vector<std::string> messages = logMessages(game.log(), &wellFormed);
+            EXPECT_TRUE(wellFormed);
+            EXPECT_TRUE(logHas(messages, ending.logged));
+            // The world's shut-down removed every object, and its lines reached the file.
+            EXPECT_GE(removals(messages), inGame ? 28 : 1);
+            EXPECT_EQ(game.standardError().find("X Error"), std::string::npos)
+                << game.standardError();
         }
-        const double sent = game.secondsSinceStart();
-        ASSERT_TRUE(WindowManager::wmctrl(window.getId(), "-c"));
-        const std::optional<int> status = game.waitForExit(10);
-        const double took = game.secondsSinceStart() - sent;
-        ASSERT_TRUE(status.has_value()) << "the program went on after the close request";
-        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-        EXPECT_EQ(WEXITSTATUS(*status), 0);
-        EXPECT_LT(took, 1.0);
-        bool wellFormed = false;
-        const std::vector<std::string> messages = logMessages(game.log(), &wellFormed);
-        EXPECT_TRUE(wellFormed);
-        EXPECT_TRUE(logHas(messages, "Window close requested\n"));
-        // The world's shut-down removed every object, and its lines reached the file.
-        EXPECT_GE(removals(messages), inGame ? 28 : 1);
-    }
 }
 
 TEST_P(EndToEndDesktopTest, LosingTheFocusPausesAGameUntilItComesBack) {
@@ -396,13 +413,19 @@ TEST_P(EndToEndDesktopTest, WithoutItsDataOneLineSaysWhereToRunIt) {
         "Sprites/, Fonts/ and Audio/ (such as build/run), or use ./play\n";
     const std::string error = game.standardError();
     EXPECT_EQ(error.rfind(hint, 0), 0u) << error;
-    EXPECT_EQ(error.find("Sprites/", hint.size()), std::string::npos) << error;
+    // Then the engine's own notice, once, of the sprite files it could not read: ten named, the
+    // rest counted. Beyond the two nothing mentions Sprites/.
+    const std::string notice =
+        "thrimble: 52 sprite files could not be read, so nothing that shows them is drawn:\n";
+    const std::size_t noticeAt = error.find(notice);
+    ASSERT_NE(noticeAt, std::string::npos) << error;
+    const std::string noticeEnd = "  and 42 more, each named in Debugthrimble.log\n";
+    const std::size_t noticeEndAt = error.find(noticeEnd, noticeAt);
+    ASSERT_NE(noticeEndAt, std::string::npos) << error;
+    std::string rest = error.substr(hint.size());
+    rest.erase(noticeAt - hint.size(), noticeEndAt + noticeEnd.size() - noticeAt);
+    EXPECT_EQ(rest.find("Sprites/"), std::string::npos) << error;
 }
-
-INSTANTIATE_TEST_SUITE_P(Screens, EndToEndDesktopTest, testing::ValuesIn(screenSizes),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             return "screen" + info.param;
-                         });
 
 std::string readFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -411,28 +434,161 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-TEST(EndToEndCommandLineTest, HelpAndVersionAnswerWithOrWithoutADisplayAndOpenNoWindow) {
+TEST(EndToEndLargeScreenTest, ALargeScreenOpensTheLargestWholeOrHalfScaleOfThePicture) {
     struct Case {
-        const char* argument;
-        std::string starts;
+        const char* screen;
+        sf::Vector2i inside; // the window's inside as it opens
+    };
+    for (const Case& c : {Case{"2560x1440", {1536, 1152}}, Case{"3840x2160", {2304, 1728}}}) {
+        SCOPED_TRACE(c.screen);
+        XServer x{screenOf(c.screen)};
+        ASSERT_TRUE(x.running());
+        WindowManager desktop;
+        ASSERT_TRUE(desktop.running()) << "openbox did not start";
+        Game game({freshRunCopy("large"), {}, {}, {}, {}});
+        const Window window = Window::find(60);
+        ASSERT_TRUE(window.found());
+        const Seen opened = waitForWholeStartScreen(
+            window.getId(),
+            [&](const Seen& s) {
+                return s.window.width == c.inside.x && s.window.height == c.inside.y;
+            },
+            20);
+        ASSERT_EQ(opened.problem, "") << "when opened";
+        EXPECT_NEAR(opened.picture->scaleDown * 1152, c.inside.y, 2);
+        const sf::Vector2i screen = screenSize();
+        EXPECT_NEAR(opened.window.left, screen.x - opened.window.left - opened.window.width, 4)
+            << describe(opened.window);
+        const std::string hints =
+            shellOutput("timeout 10 xprop -id " + window.getId() + " WM_NORMAL_HINTS");
+        EXPECT_NE(hints.find("program specified minimum size: 768 by 576"), std::string::npos)
+            << hints;
+        ASSERT_TRUE(WindowManager::activate(window.getId()));
+        ASSERT_TRUE(keyPress("Escape"));
+        const std::optional<int> status = game.waitForExit(20);
+        ASSERT_TRUE(status && WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+    }
+}
+
+// The id of the window the window manager has active; empty when none.
+std::string activeWindow() {
+    std::string id = shellOutput("timeout 10 xdotool getactivewindow 2>/dev/null");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+        id.pop_back();
+    return id;
+}
+
+bool becomesActive(const std::string& windowId, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (activeWindow() != windowId) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        sleepSeconds(0.1);
+    }
+    return true;
+}
+
+TEST(EndToEndSecondCopyTest, ASecondCopyBringsTheFirstOnesWindowToTheFrontAndEndsWithStatusOne) {
+    XServer x{screenOf("1366x768")};
+    ASSERT_TRUE(x.running());
+    WindowManager desktop;
+    ASSERT_TRUE(desktop.running()) << "openbox did not start";
+    const fs::path dir = freshRunCopy("second-copy");
+    Game first({dir, {}, {}, {}, {}});
+    const Window window = Window::find(60);
+    ASSERT_TRUE(window.found());
+    ASSERT_EQ(waitForWholeStartScreen(
+                  window.getId(), [](const Seen&) { return true; }, 20)
+                  .problem,
+              "");
+    OtherWindow other;
+    ASSERT_FALSE(other.getId().empty()) << "no other window to give the focus to";
+    ASSERT_TRUE(WindowManager::activate(other.getId()));
+    ASSERT_TRUE(becomesActive(other.getId(), 10));
+
+    // Started again in the same directory, as the menu entry would: refused, and the first
+    // copy's window comes to the front.
+    const int status = shell("cd '" + dir.string() +
+                             "' && timeout 20 ./thrimble >second-out.txt 2>second-err.txt");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readFile(dir / "second-err.txt"),
+              "thrimble: another Thrimble is already running and writing its log in " +
+                  fs::canonical(dir).string() + "; only one can play at a time\n");
+    EXPECT_EQ(readFile(dir / "second-out.txt"), "");
+    EXPECT_TRUE(becomesActive(window.getId(), 10))
+        << "the active window is " << activeWindow() << ", not the game's " << window.getId();
+    ASSERT_TRUE(first.running());
+    // The first copy's log was not emptied: it holds its whole start.
+    const std::vector<std::string> messages = logMessages(first.log());
+    EXPECT_TRUE(logHas(messages, "Game Manager started successfully\n"));
+
+    ASSERT_TRUE(keyPress("Escape"));
+    const std::optional<int> ended = first.waitForExit(20);
+    ASSERT_TRUE(ended && WIFEXITED(*ended));
+    EXPECT_EQ(WEXITSTATUS(*ended), 0);
+    // Once it has ended, a new copy plays again.
+    Game again({dir, {}, {}, {}, {}});
+    const Window reopened = Window::find(60);
+    ASSERT_TRUE(reopened.found()) << again.standardError();
+    ASSERT_TRUE(WindowManager::activate(reopened.getId()));
+    ASSERT_TRUE(keyPress("Escape"));
+    const std::optional<int> againEnded = again.waitForExit(20);
+    ASSERT_TRUE(againEnded && WIFEXITED(*againEnded));
+    EXPECT_EQ(WEXITSTATUS(*againEnded), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EndToEndDesktopTest, testing::ValuesIn(screenSizes),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return "screen" + info.param;
+                         });
+
+TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAndOpenNoWindow) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string outStarts, errStarts; // an empty one must stay empty
+    };
+    const std::string usage = "Usage: thrimble [--help] [--version]\n";
+    const std::string version = std::string("thrimble ") + THRIMBLE_VERSION + "\n";
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"--version"}, 0, version, ""},
+        {{"-v"}, 0, version, ""},
+        {{"--bogus", "--help"}, 0, usage, ""},
+        {{"--bogus"}, 2, "", "thrimble: unknown argument '--bogus'\n" + usage},
+        {{"-x"}, 2, "", "thrimble: unknown argument '-x'\n" + usage},
+        {{"play"}, 2, "", "thrimble: unknown argument 'play'\n" + usage},
+        {{"--helpme"}, 2, "", "thrimble: unknown argument '--helpme'\n" + usage},
     };
     const XServer x;
     ASSERT_TRUE(x.running());
     for (const bool withDisplay : {false, true})
-        for (const Case& c :
-             {Case{"--help", "Usage: thrimble [--help] [--version]\n"},
-              Case{"--version", std::string("thrimble ") + THRIMBLE_VERSION + "\n"}}) {
-            SCOPED_TRACE(std::string(c.argument) + (withDisplay ? " with" : " without") +
-                         " a display");
+        for (const Case& c : cases) {
+            std::string arguments;
+            for (const std::string& argument : c.arguments)
+                arguments += " '" + argument + "'";
+            SCOPED_TRACE(arguments + (withDisplay ? " with" : " without") + " a display");
             const fs::path dir = freshRunCopy("arguments");
             const std::string environment = withDisplay ? "env" : "env -u DISPLAY";
-            const int status =
-                shell("cd '" + dir.string() + "' && " + environment + " timeout 10 ./thrimble " +
-                      c.argument + " >out.txt 2>err.txt");
-            EXPECT_EQ(status, 0);
-            const std::string out = readFile(dir / "out.txt");
-            EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
-            EXPECT_EQ(readFile(dir / "err.txt"), "");
+            const int status = shell("cd '" + dir.string() + "' && " + environment +
+                                     " timeout 10 ./thrimble" + arguments + " >out.txt 2>err.txt");
+            EXPECT_EQ(status, c.status);
+            for (const auto& [file, starts] :
+                 {std::pair{"out.txt", c.outStarts}, std::pair{"err.txt", c.errStarts}}) {
+                const std::string text = readFile(dir / file);
+                if (starts.empty()) {
+                    EXPECT_EQ(text, "") << file;
+                } else {
+                    EXPECT_EQ(text.rfind(starts, 0), 0u) << file << ": " << text;
+                }
+            }
+            // The usage says where the log is: the run directory, when run from one.
+            if (c.outStarts == usage || c.errStarts.find(usage) != std::string::npos) {
+                EXPECT_NE(readFile(dir / (c.status ? "err.txt" : "out.txt")).find("build/run"),
+                          std::string::npos);
+            }
             // The engine never started: it would have begun its log.
             EXPECT_FALSE(fs::exists(dir / "Debugthrimble.log"));
         }

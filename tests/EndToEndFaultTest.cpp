@@ -1,11 +1,13 @@
 // The real program meeting what a user's machine can throw at it: missing data files, a working
 // directory it may not write, no display, no sound device, and a stop asked for from the terminal.
 #include "EndToEnd.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 
 #include <pwd.h>
 #include <sys/wait.h>
@@ -121,6 +123,11 @@ TEST_F(EndToEndFaultTest, AWorkingDirectoryThatCannotBeWrittenRunsWithoutALog) {
         ASSERT_TRUE(openOnStartScreen(window)) << game.standardError();
         playAndQuit(game, window, true);
         EXPECT_FALSE(fs::exists(game.logPath()));
+        EXPECT_EQ(testsupport::countOccurrences(game.standardError(),
+                                                "Debugthrimble.log: the log cannot be created "
+                                                "(Permission denied); going on without a log\n"),
+                  1)
+            << game.standardError();
     }
     fs::permissions(dir, fs::perms(0755));
     fs::remove_all(base);
@@ -184,9 +191,9 @@ TEST_F(EndToEndFaultTest, WithoutASoundDeviceOneLineSaysSoAndTheGamePlaysQuietly
               "thrimble: no sound device could be opened; playing without sound\n");
 }
 
-TEST_F(EndToEndFaultTest, InterruptOrTerminateEndsThroughTheNormalShutDown) {
+TEST_F(EndToEndFaultTest, InterruptTerminateOrAClosedTerminalEndsThroughTheNormalShutDown) {
     ASSERT_TRUE(x.running());
-    for (const int number : {SIGTERM, SIGINT}) {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(number));
         Game game({freshRunCopy("stop"), {}, {}, {}, {}});
         Window window;
@@ -208,6 +215,87 @@ TEST_F(EndToEndFaultTest, InterruptOrTerminateEndsThroughTheNormalShutDown) {
         });
         EXPECT_GE(removed, 28);
     }
+}
+
+TEST_F(EndToEndFaultTest, AStandardOutputThatNobodyReadsIsIgnoredAndTheGameGoesOn) {
+    ASSERT_TRUE(x.running());
+    // Standard output on a pipe whose reader has already ended, as in `thrimble | true`.
+    GameOptions options{freshRunCopy("closed-output"),
+                        {"bash", "-c", "exec \"$@\" 1> >(exec true)", "--"},
+                        {},
+                        {},
+                        {}};
+    Game game(options);
+    Window window;
+    ASSERT_TRUE(openOnStartScreen(window)) << game.standardError();
+    ASSERT_TRUE(keyPress("space"));
+    // The 24 letters' lines were written at once; the letters fly on, and are replaced.
+    ASSERT_TRUE(window.waitFor(showsCounters, 10));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(game.running()) << "the program ended when its output could not be written";
+    ASSERT_TRUE(keyPress("Escape"));
+    ASSERT_TRUE(window.waitFor(showsStartScreen, 30));
+    ASSERT_TRUE(keyPress("Escape"));
+    expectCleanExit(game.waitForExit(20));
+    // Nothing to say about it: the letters' lines are for whoever reads them.
+    EXPECT_EQ(game.standardError().find("thrimble:"), std::string::npos) << game.standardError();
+}
+
+TEST_F(EndToEndFaultTest, ALogThatCannotBeMadeOrWrittenIsSaidOnceAndTheGamePlaysOn) {
+    ASSERT_TRUE(x.running());
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> block;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"a directory in the log's place", [](const fs::path& log) { fs::create_directory(log); },
+         "Debugthrimble.log: the log cannot be created (Is a directory); going on without a log\n"},
+        {"a full disk", [](const fs::path& log) { fs::create_symlink("/dev/full", log); },
+         "Debugthrimble.log: the log cannot be written (No space left on device); it stops here "
+         "and the program goes on\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = freshRunCopy("unwritable-log");
+        fs::remove(dir / "Debugthrimble.log");
+        c.block(dir / "Debugthrimble.log");
+        Game game({dir, {}, {}, {}, {}});
+        Window window;
+        ASSERT_TRUE(openOnStartScreen(window)) << game.standardError();
+        playAndQuit(game, window, true);
+        const std::string error = game.standardError();
+        EXPECT_EQ(testsupport::countOccurrences(error, "Debugthrimble.log"), 1) << error;
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    }
+}
+
+TEST_F(EndToEndFaultTest, ALostXServerEndsWithStatusOneALineAndTheShutDownInTheLog) {
+    ASSERT_TRUE(x.running());
+    Game game({freshRunCopy("lost-server"), {}, {}, {}, {}});
+    Window window;
+    ASSERT_TRUE(openOnStartScreen(window));
+    ASSERT_TRUE(keyPress("space"));
+    ASSERT_TRUE(game.waitForLines(48, 30));
+    x.end();
+    const std::optional<int> status = game.waitForExit(20);
+    ASSERT_TRUE(status.has_value()) << "the program went on without its X server";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    const std::string error = game.standardError();
+    EXPECT_EQ(testsupport::countOccurrences(
+                  error, "thrimble: lost the connection to the X server; the game ends\n"),
+              1)
+        << error;
+    bool wellFormed = false;
+    const std::vector<std::string> messages = logMessages(game.log(), &wellFormed);
+    EXPECT_TRUE(wellFormed);
+    EXPECT_TRUE(logHas(messages, "Lost the connection to the X server\n"));
+    // The world's shut-down still removed the letters, the counters and the player.
+    const auto removed = std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.find("successfull found for removal\n") != std::string::npos;
+    });
+    EXPECT_GE(removed, 28);
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // Random play of the real program for a bounded time: seeded presses, releases and holds of the
 // game's keys. It must never crash, keep 24 letters in play through every game, account for
 // every letter it made, and keep its memory flat. THRIMBLE_SOAK_SECONDS (default 120) and
-// THRIMBLE_SOAK_SEED choose the run; scripts/soak runs a longer one.
+// THRIMBLE_SOAK_SEED choose the run; scripts/soak runs a longer one. With THRIMBLE_SOAK_DESKTOP
+// set, the play is on a desktop (openbox) and also switches full screen, resizes the window
+// (down to 1x1 and up to 16000x16000), gives the focus away and back, and asks the window to
+// close.
+#include "Desktop.h"
 #include "EndToEnd.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +14,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -115,6 +120,31 @@ bool judgeMemory(const Segment& segment, double* growthMiB, double* spanSeconds)
     return true;
 }
 
+// One of the things a desktop does to a window, by `pick` (0 to 99). A close request ends the
+// program as an Escape on the start screen does, and is sent there too, so that every object's
+// removal is accounted for; a focus given away comes back after a while.
+void desktopAction(const Window& game, int pick, double now, const std::string& other,
+                   double& focusBackAt, double& lastEnd) {
+    const std::string& window = game.getId();
+    if (pick < 20) {
+        keyPress("F11");
+    } else if (pick < 35) {
+        keyPress("alt+Return");
+    } else if (pick < 45) {
+        WindowManager::resize(window, 1, 1);
+    } else if (pick < 55) {
+        WindowManager::resize(window, 16000, 16000);
+    } else if (pick < 70) {
+        WindowManager::resize(window, 200 + pick * 17, 150 + pick * 11);
+    } else if (pick < 97) {
+        WindowManager::activate(other);
+        focusBackAt = now + 0.2 + (pick - 70) * 0.07;
+    } else if (showsStartScreen(game.capture())) {
+        WindowManager::wmctrl(window, "-c");
+        lastEnd = now;
+    }
+}
+
 TEST(EndToEndSoakTest, RandomPlayNeverCrashesKeepsTheLettersAndMemoryFlat) {
     const double seconds = fromEnvironment("THRIMBLE_SOAK_SECONDS", 120);
     const auto seed = static_cast<unsigned>(fromEnvironment("THRIMBLE_SOAK_SEED", 20240917));
@@ -129,6 +159,16 @@ TEST(EndToEndSoakTest, RandomPlayNeverCrashesKeepsTheLettersAndMemoryFlat) {
 
     XServer x;
     ASSERT_TRUE(x.running());
+    const bool onDesktop = fromEnvironment("THRIMBLE_SOAK_DESKTOP", 0) != 0;
+    std::optional<WindowManager> desktop;
+    std::optional<OtherWindow> other;
+    if (onDesktop) {
+        desktop.emplace();
+        ASSERT_TRUE(desktop->running()) << "openbox did not start";
+        other.emplace();
+        ASSERT_FALSE(other->getId().empty()) << "no other window to give the focus to";
+    }
+    double focusBackAt = -1;
     const auto begun = std::chrono::steady_clock::now();
     const auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
@@ -160,8 +200,15 @@ TEST(EndToEndSoakTest, RandomPlayNeverCrashesKeepsTheLettersAndMemoryFlat) {
             keyUp(it->key);
             it = held.erase(it);
         }
+        if (focusBackAt >= 0 && now >= focusBackAt) {
+            WindowManager::activate(segment->window.getId());
+            focusBackAt = -1;
+        }
         const int pick = between(0, 99);
-        if (pick < 30) {
+        if (onDesktop && pick < 6) {
+            desktopAction(segment->window, between(0, 99), now, other->getId(), focusBackAt,
+                          segment->lastEscape);
+        } else if (pick < 30) {
             const std::string key = movement[between(0, 3)];
             const bool already =
                 std::any_of(held.begin(), held.end(), [&](const Held& h) { return h.key == key; });
@@ -224,7 +271,11 @@ TEST(EndToEndSoakTest, RandomPlayNeverCrashesKeepsTheLettersAndMemoryFlat) {
         ++judged;
         std::cout << "resident memory over " << span << " s after warm-up grew " << growth
                   << " MiB\n";
-        EXPECT_LT(growth, 6.0) << "resident memory grew over " << span << " s";
+        // A window resized at random holds frame buffers of every size; only steady play is
+        // judged.
+        if (!onDesktop) {
+            EXPECT_LT(growth, 6.0) << "resident memory grew over " << span << " s";
+        }
     }
     if (seconds >= 90) {
         EXPECT_GE(judged, 1) << "no run lasted long enough to judge its memory";

@@ -20,7 +20,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -33,6 +35,8 @@ struct DataLayout {
     std::string name;
     bool withAudio = true;
     std::vector<std::string> missingSprites; // paths under Sprites/
+    // Paths under Sprites/ written anew with the given text.
+    std::vector<std::pair<std::string, std::string>> replacedSprites;
 };
 
 // Builds ./<name> from the run directory's data: linked whole, or copied when files are missing.
@@ -41,12 +45,14 @@ inline fs::path layOut(const DataLayout& layout) {
     const fs::path dir = fs::current_path() / layout.name;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    if (layout.missingSprites.empty()) {
+    if (layout.missingSprites.empty() && layout.replacedSprites.empty()) {
         fs::create_directory_symlink(run / "Sprites", dir / "Sprites");
     } else {
         fs::copy(run / "Sprites", dir / "Sprites", fs::copy_options::recursive);
         for (const std::string& sprite : layout.missingSprites)
             fs::remove(dir / "Sprites" / sprite);
+        for (const auto& [sprite, text] : layout.replacedSprites)
+            std::ofstream(dir / "Sprites" / sprite, std::ios::binary | std::ios::trunc) << text;
     }
     if (layout.withAudio)
         fs::create_directory_symlink(run / "Audio", dir / "Audio");

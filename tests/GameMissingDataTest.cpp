@@ -11,7 +11,7 @@ using testsupport::readLog;
 namespace {
 
 // Run from a directory without Audio/ and without the seventh player sprite.
-const gamefixture::DataLayout missingData{"missing", false, {"Player Sprites/P7.txt"}};
+const gamefixture::DataLayout missingData{"missing", false, {"Player Sprites/P7.txt"}, {}};
 using GameMissingDataTest = GameFixture<missingData>;
 
 TEST_F(GameMissingDataTest, TheLogNamesEachMissingFileAsTheResourceManagerReportsIt) {

@@ -23,7 +23,7 @@ using testsupport::readLog;
 
 namespace {
 
-const gamefixture::DataLayout fullData{"full", true, {}};
+const gamefixture::DataLayout fullData{"full", true, {}, {}};
 using GameTest = GameFixture<fullData>;
 
 int valueOf(const tb::ViewObject* counter) {

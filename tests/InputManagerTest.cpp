@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,10 +32,36 @@ TEST(TranslateKey, MapsEverySfmlKeyCodeAsTheKeyTableSays) {
     for (int code = 85; code <= 96; ++code) // F1 to F12
         expected[code] = 21 + (code - 85);
     const std::map<int, int> single = {
-        {36, 4},  {37, 17}, {38, 19}, {41, 18}, {42, 20},  {49, 15}, {50, 14},
-        {52, 16}, {54, 13}, {55, 12}, {56, 11}, {57, 2},   {58, 3},  {60, 5},
-        {71, 6},  {72, 7},  {73, 8},  {74, 9},  {100, 10},
+        {36, 4},
+        {37, 17},
+        {38, 19},
+        {41, 18},
+        {42, 20},
+        {49, 15},
+        {50, 14},
+        {52, 16},
+        {54, 13},
+        {55, 12},
+        {56, 11},
+        {57, 2},
+        {58, 3},
+        {60, 5},
+        {71, 6},
+        {72, 7},
+        {73, 8},
+        {74, 9},
+        {100, 10},
+        // The keys a name entry needs, after the table's own: Backspace, Delete, the keypad's
+        // operators (+, -, *, /) and its digits.
+        {59, 69},
+        {66, 70},
+        {67, 81},
+        {68, 82},
+        {69, 83},
+        {70, 84},
     };
+    for (int code = 75; code <= 84; ++code) // Numpad0 to Numpad9
+        expected[code] = 71 + (code - 75);
     expected.insert(single.begin(), single.end());
     for (int code = -1; code <= 100; ++code) {
         const auto found = expected.find(code);
@@ -46,11 +74,12 @@ TEST(TranslateKey, MapsEverySfmlKeyCodeAsTheKeyTableSays) {
     // The named keys the engine leaves undefined, spot-checked by name.
     for (const sf::Keyboard::Key key :
          {sf::Keyboard::Unknown, sf::Keyboard::LAlt, sf::Keyboard::RSystem, sf::Keyboard::Menu,
-          sf::Keyboard::Backspace, sf::Keyboard::Delete, sf::Keyboard::Numpad0,
-          sf::Keyboard::Numpad9, sf::Keyboard::Add, sf::Keyboard::F13, sf::Keyboard::F15})
+          sf::Keyboard::F13, sf::Keyboard::F15})
         EXPECT_EQ(tb::InputManager::translateKey(key), tb::Key::Undefined) << key;
     EXPECT_EQ(tb::InputManager::translateKey(sf::Keyboard::Space), tb::Key::Space);
     EXPECT_EQ(tb::InputManager::translateKey(sf::Keyboard::Escape), tb::Key::Escape);
+    EXPECT_EQ(tb::InputManager::translateKey(sf::Keyboard::Backspace), tb::Key::Backspace);
+    EXPECT_EQ(tb::InputManager::translateKey(sf::Keyboard::Numpad7), tb::Key::Numpad7);
 }
 
 TEST(InputWithoutDisplay, RefusesToStartAndSaysWhy) {
@@ -177,10 +206,10 @@ TEST_F(InputTest, KeysOfTheWindowBecomeEngineKeys) {
         int key;
     };
     const std::vector<Case> cases = {
-        {"BackSpace", 1}, {"KP_End", 1}, {"KP_Insert", 1}, {"0", 68},         {"1", 59},
-        {"9", 67},        {"Escape", 4}, {"Return", 3},    {"Left", 6},       {"Right", 7},
-        {"w", 55},        {"z", 58},     {"F1", 21},       {"F12", 32},       {"minus", 11},
-        {"grave", 13},    {"Delete", 1}, {"Shift_L", 19},  {"Control_L", 17}, {"F13", 1},
+        {"BackSpace", 69}, {"KP_End", 72}, {"KP_Insert", 71}, {"0", 68},         {"1", 59},
+        {"9", 67},         {"Escape", 4},  {"Return", 3},     {"Left", 6},       {"Right", 7},
+        {"w", 55},         {"z", 58},      {"F1", 21},        {"F12", 32},       {"minus", 11},
+        {"grave", 13},     {"Delete", 70}, {"Shift_L", 19},   {"Control_L", 17}, {"F13", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keysym);
@@ -252,4 +281,185 @@ TEST_F(InputTest, ShutDownRestoresKeyRepeatAndPollingStopsWithTheWindow) {
               1);
     display.shutDown();
     input.getInput(); // no window: returns at once
+}
+
+namespace {
+
+// The X keysym that types each key of the engine's key table.
+std::string keysymName(tb::Key key) {
+    const int code = static_cast<int>(key);
+    if (key >= tb::Key::A && key <= tb::Key::Z)
+        return std::string(1, static_cast<char>('a' + code - static_cast<int>(tb::Key::A)));
+    if (key >= tb::Key::Num1 && key <= tb::Key::Num9)
+        return std::to_string(1 + code - static_cast<int>(tb::Key::Num1));
+    if (key >= tb::Key::F1 && key <= tb::Key::F12)
+        return "F" + std::to_string(1 + code - static_cast<int>(tb::Key::F1));
+    if (key >= tb::Key::Numpad0 && key <= tb::Key::Numpad9)
+        return "KP_" + std::to_string(code - static_cast<int>(tb::Key::Numpad0));
+    static const std::map<tb::Key, std::string> named = {
+        {tb::Key::Num0, "0"},
+        {tb::Key::Space, "space"},
+        {tb::Key::Enter, "Return"},
+        {tb::Key::Escape, "Escape"},
+        {tb::Key::Tab, "Tab"},
+        {tb::Key::Left, "Left"},
+        {tb::Key::Right, "Right"},
+        {tb::Key::Up, "Up"},
+        {tb::Key::Down, "Down"},
+        {tb::Key::Pause, "Pause"},
+        {tb::Key::Hyphen, "minus"},
+        {tb::Key::Equal, "equal"},
+        {tb::Key::Grave, "grave"},
+        {tb::Key::Period, "period"},
+        {tb::Key::Comma, "comma"},
+        {tb::Key::Slash, "slash"},
+        {tb::Key::LeftControl, "Control_L"},
+        {tb::Key::RightControl, "Control_R"},
+        {tb::Key::LeftShift, "Shift_L"},
+        {tb::Key::RightShift, "Shift_R"},
+        {tb::Key::Backspace, "BackSpace"},
+        {tb::Key::Delete, "Delete"},
+        {tb::Key::NumpadPlus, "KP_Add"},
+        {tb::Key::NumpadMinus, "KP_Subtract"},
+        {tb::Key::NumpadMultiply, "KP_Multiply"},
+        {tb::Key::NumpadDivide, "KP_Divide"},
+    };
+    return named.at(key);
+}
+
+std::vector<tb::Key> everyKey() {
+    std::vector<tb::Key> keys;
+    for (int code = static_cast<int>(tb::Key::Space); code < tb::keyCount; ++code)
+        keys.push_back(static_cast<tb::Key>(code));
+    return keys;
+}
+
+// SFML's own code for each engine key, from the input manager's translation.
+std::map<tb::Key, sf::Keyboard::Key> sfmlCodes() {
+    std::map<tb::Key, sf::Keyboard::Key> codes;
+    for (int code = 0; code < sf::Keyboard::KeyCount; ++code) {
+        const auto key = static_cast<sf::Keyboard::Key>(code);
+        const tb::Key engine = tb::InputManager::translateKey(key);
+        if (engine != tb::Key::Undefined && !codes.count(engine))
+            codes[engine] = key;
+    }
+    return codes;
+}
+
+} // namespace
+
+TEST_F(InputTest, EveryKeyOfTheTableHeldIsDownAndNoOtherIs) {
+    ASSERT_TRUE(input.hasFocus());
+    const std::vector<tb::Key> keys = everyKey();
+    for (const tb::Key held : keys) {
+        SCOPED_TRACE(keysymName(held));
+        xdotool("keydown " + keysymName(held));
+        input.readKeyboard();
+        std::vector<std::string> down;
+        for (const tb::Key key : keys) {
+            // xdotool holds a right-hand modifier through its left-hand twin's mask as well.
+            const bool twin = (held == tb::Key::RightControl && key == tb::Key::LeftControl) ||
+                              (held == tb::Key::RightShift && key == tb::Key::LeftShift);
+            if (input.isKeyDown(key) && !twin)
+                down.push_back(keysymName(key));
+        }
+        xdotool("keyup " + keysymName(held));
+        EXPECT_EQ(down, std::vector<std::string>{keysymName(held)});
+    }
+    input.readKeyboard();
+    for (const tb::Key key : keys)
+        EXPECT_FALSE(input.isKeyDown(key)) << keysymName(key) << " still down";
+}
+
+// The reading kept for a pass against SFML's own ask of the X server, for chords of random keys.
+TEST_F(InputTest, KeyStateAgreesWithSfmlsOwnAskForRandomChords) {
+    const std::vector<tb::Key> keys = everyKey();
+    const std::map<tb::Key, sf::Keyboard::Key> sfml = sfmlCodes();
+    ASSERT_EQ(sfml.size(), keys.size()) << "a key of the table that SFML cannot name";
+    std::mt19937 random(17);
+    for (int round = 0; round < 8; ++round) {
+        std::string chord;
+        for (int i = 0; i < 4; ++i)
+            chord += " " + keysymName(keys[random() % keys.size()]);
+        SCOPED_TRACE(chord);
+        xdotool("keydown" + chord);
+        input.readKeyboard();
+        int agreed = 0, held = 0;
+        for (const tb::Key key : keys) {
+            const bool engine = input.isKeyDown(key);
+            EXPECT_EQ(engine, sf::Keyboard::isKeyPressed(sfml.at(key))) << keysymName(key);
+            agreed += engine == sf::Keyboard::isKeyPressed(sfml.at(key));
+            held += engine;
+        }
+        xdotool("keyup" + chord);
+        EXPECT_GE(held, 1);
+        EXPECT_EQ(agreed, static_cast<int>(keys.size()));
+    }
+}
+
+// What the key events keep, pass after pass, against SFML's own ask of the X server.
+TEST_F(InputTest, KeysKeptFromTheEventsAgreeWithSfmlsOwnAskForRandomChords) {
+    const std::vector<tb::Key> keys = everyKey();
+    const std::map<tb::Key, sf::Keyboard::Key> sfml = sfmlCodes();
+    std::mt19937 random(1917);
+    const long reads = input.getKeyboardReads();
+    for (int round = 0; round < 8; ++round) {
+        std::vector<tb::Key> chosen;
+        while (chosen.size() < 4) {
+            const tb::Key key = keys[random() % keys.size()];
+            if (std::find(chosen.begin(), chosen.end(), key) == chosen.end())
+                chosen.push_back(key);
+        }
+        std::string chord;
+        for (const tb::Key key : chosen)
+            chord += " " + keysymName(key);
+        SCOPED_TRACE(chord);
+        recorder->seen.clear();
+        for (const bool down : {true, false}) {
+            xdotool((down ? "keydown" : "keyup") + chord);
+            pollFor(down ? 4 : 8);
+            int held = 0;
+            for (const tb::Key key : keys) {
+                EXPECT_EQ(input.isKeyDown(key), sf::Keyboard::isKeyPressed(sfml.at(key)))
+                    << keysymName(key) << (down ? " after the presses" : " after the releases");
+                held += input.isKeyDown(key);
+            }
+            EXPECT_EQ(held > 0, down);
+        }
+    }
+    // At most the one reading the first ask made; every pass after asked the server nothing.
+    EXPECT_LE(input.getKeyboardReads() - reads, 1);
+}
+
+TEST_F(InputTest, TheFocusComingBackReadsTheKeyboardOnceAndWithoutItNoKeyIsDown) {
+    sf::Window other(sf::VideoMode(100, 100), "Another program");
+    const auto focusGoesTo = [&](sf::WindowHandle window, bool ours) {
+        xdotool("windowfocus --sync " + std::to_string(window));
+        for (int attempt = 0; attempt < 300 && input.hasFocus() != ours; ++attempt) {
+            input.getInput();
+            sf::Event event;
+            while (other.pollEvent(event)) {
+            }
+            sf::sleep(sf::milliseconds(10));
+        }
+        return input.hasFocus() == ours;
+    };
+    ASSERT_TRUE(focusGoesTo(other.getSystemHandle(), false));
+    // Held while another program had the keyboard: no event of ours says so.
+    xdotool("keydown w");
+    const long unfocused = input.getKeyboardReads();
+    EXPECT_FALSE(input.isKeyDown(tb::Key::W));
+    EXPECT_EQ(input.getKeyboardReads(), unfocused) << "read the keyboard without the focus";
+
+    ASSERT_TRUE(focusGoesTo(display.getWindow()->getSystemHandle(), true));
+    for (int i = 0; i < 50; ++i) {
+        input.getInput();
+        EXPECT_TRUE(input.isKeyDown(tb::Key::W));
+    }
+    EXPECT_EQ(input.getKeyboardReads() - unfocused, 1);
+    xdotool("keyup w");
+    pollFor(1);
+    EXPECT_FALSE(input.isKeyDown(tb::Key::W));
+    EXPECT_EQ(input.getKeyboardReads() - unfocused, 1);
+    other.close();
 }

@@ -325,6 +325,16 @@ TEST(PackageTest, InstalledItPlaysAsAUserInTheirStateDirectoryAndLeavesNothingBe
                                         "--clear-groups /usr/games/thrimble --version");
             EXPECT_EQ(version.status, 0) << version.output;
             EXPECT_EQ(version.output, "thrimble " THRIMBLE_VERSION "\n");
+            // The installed command's usage names the log's place, the state directory.
+            const Outcome help = run("cd " + quoted(startDir.get().string()) +
+                                     " && HOME=" + quoted(home.get().string()) +
+                                     " timeout 30 setpriv --reuid=nobody --regid=nogroup "
+                                     "--clear-groups /usr/games/thrimble -h");
+            EXPECT_EQ(help.status, 0) << help.output;
+            EXPECT_NE(help.output.find("It runs in its state directory " + stateDir.string()),
+                      std::string::npos)
+                << help.output;
+            EXPECT_EQ(help.output.find("build/run"), std::string::npos) << help.output;
 
             ASSERT_TRUE(keyPress("space"));
             ASSERT_TRUE(game.waitForLines(48, 30)) << "Space made " << game.lineCount() << " lines";

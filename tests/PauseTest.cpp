@@ -12,7 +12,7 @@ using gamefixture::theOne;
 
 namespace {
 
-const gamefixture::DataLayout pauseData{"pause", false, {}};
+const gamefixture::DataLayout pauseData{"pause", false, {}, {}};
 
 // Every object's kind, look, place and velocity, and the player's score, in the list's order.
 std::string worldState() {

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include <thrimble/DisplayManager.h>
 #include <thrimble/EventStep.h>
+#include <thrimble/InputManager.h>
 
 #include <SFML/Window.hpp>
 
@@ -13,7 +14,7 @@ using gamefixture::theOne;
 
 namespace {
 
-const gamefixture::DataLayout focusData{"focus", false, {}};
+const gamefixture::DataLayout focusData{"focus", false, {}, {}};
 
 // The game's real window, a window of another program on the same X display, and W held down
 // on the display's keyboard through the XTEST extension, as a user typing there would.
@@ -23,23 +24,28 @@ protected:
         GameFixture::SetUp();
         ASSERT_EQ(display.startUp(), 0);
         ASSERT_NE(display.getWindow(), nullptr);
+        ASSERT_EQ(input.startUp(), 0);
         other.create(sf::VideoMode(200, 100), "Another program");
     }
     void TearDown() override {
         testsupport::runWithin("xdotool keyup w");
         other.close();
+        input.shutDown();
         GameFixture::TearDown();
         display.shutDown();
     }
 
-    // Gives the focus to the window and waits until the X server reports it.
-    static bool focus(sf::Window& window) {
+    // Gives the focus to the window and waits until the X server reports it, and the input
+    // manager has heard of it from the game window's events.
+    bool focus(sf::Window& window) {
+        const bool game = &window == display.getWindow();
         for (int attempt = 0; attempt < 200; ++attempt) {
             window.requestFocus();
             sf::Event event;
-            while (window.pollEvent(event)) {
+            while (other.pollEvent(event)) {
             }
-            if (window.hasFocus())
+            input.getInput();
+            if (window.hasFocus() && input.hasFocus() == game)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -53,6 +59,7 @@ protected:
     }
 
     tb::DisplayManager& display = tb::DisplayManager::getInstance();
+    tb::InputManager& input = tb::InputManager::getInstance();
     sf::Window other;
 };
 
@@ -74,6 +81,7 @@ TEST_F(PlayerFocusTest, HeldKeysSteerThePlayerOnlyWhileTheGameWindowHasTheFocus)
 }
 
 TEST_F(PlayerFocusTest, WithoutAWindowThePlayerPollsNoKeys) {
+    input.shutDown();
     display.shutDown();
     ASSERT_EQ(display.getWindow(), nullptr);
     Player* player = new Player;

@@ -2,14 +2,18 @@
 // entries the read must leave and the sprite it must (or must not) register.
 #include "TestSupport.h"
 #include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
 #include <thrimble/ResourceManager.h>
 #include <thrimble/Sprite.h>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -242,8 +246,19 @@ std::vector<SpriteFileCase> cases() {
          exampleSprite},
         {"ColorInCapitals", "", exampleWith("color red", "color RED"), {}, exampleSprite},
         {"ColorCapitalised", "", exampleWith("color red", "color Red"), {}, exampleSprite},
-        {"ColorWithTrailingBlank", "", exampleWith("color red", "color red "), {}, undefined},
-        {"ColorUnknown", "", exampleWith("color red", "color orange"), {}, undefined},
+        // A name that is none is drawn white, and the log says so once, with file and line.
+        {"ColorWithTrailingBlank",
+         "",
+         exampleWith("color red", "color red "),
+         {"Error: Unknown color \"red \" at line 5 of sprite file ColorWithTrailingBlank.txt, "
+          "drawn white\n"},
+         undefined},
+        {"ColorUnknown",
+         "",
+         exampleWith("color red", "color orange"),
+         {"Error: Unknown color \"orange\" at line 5 of sprite file ColorUnknown.txt, drawn "
+          "white\n"},
+         undefined},
         {"ColorMissing",
          "",
          exampleWith("color red", ""),
@@ -534,6 +549,157 @@ TEST(SpriteFileMissing, NamesTheFileOnceAndClosesNothing) {
                                         "such.txt\n"}));
     EXPECT_EQ(resources.getSpriteCount(), 0);
     log.shutDown();
+}
+
+// Files that cannot be read at all: the log names each once with why, and standard error says
+// once which they were. Root reads a file of mode 000, so as root the loads run in a child that
+// has become nobody; a child that cannot become nobody, or still reads the file, skips the test.
+class UnreadableSpriteFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log.startUp();
+        // Whatever earlier tests left unsaid is said now, outside what is compared here.
+        resources.shutDown();
+        char pattern[] = "/tmp/thrimble-unreadable-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        chmod(dir.c_str(), 0755);
+    }
+    void TearDown() override {
+        resources.shutDown();
+        log.shutDown();
+        chmod((dir + "/locked.txt").c_str(), 0600);
+        std::filesystem::remove_all(dir);
+    }
+
+    tb::LogManager& log = tb::LogManager::getInstance();
+    tb::ResourceManager& resources = tb::ResourceManager::getInstance();
+    std::string dir;
+    // The notice begins with the program's name, as every line the engine says there does.
+    const std::string program = tb::Platform::programName();
+};
+
+TEST_F(UnreadableSpriteFiles, EachIsLoggedOnceWithWhyAndAllAreSaidOnceOnStandardError) {
+    struct Unreadable {
+        std::string path;
+        std::string logged;
+        std::string why;
+    };
+    testsupport::writeFile(dir + "/good.txt", example);
+    testsupport::writeFile(dir + "/locked.txt", example);
+    ASSERT_EQ(chmod((dir + "/locked.txt").c_str(), 0), 0);
+    std::filesystem::create_directory(dir + "/a-directory.txt");
+    const std::vector<Unreadable> files = {
+        {dir + "/missing.txt", "COULD NOT FIND FILE " + dir + "/missing.txt", "no such file"},
+        {dir + "/a-directory.txt",
+         "COULD NOT READ FILE " + dir + "/a-directory.txt (is a directory)", "is a directory"},
+        {dir + "/locked.txt", "COULD NOT READ FILE " + dir + "/locked.txt (permission denied)",
+         "permission denied"},
+        {dir + "/good.txt/sprite.txt", "COULD NOT FIND FILE " + dir + "/good.txt/sprite.txt",
+         "no such file"},
+    };
+    const std::string errors = "unreadable-stderr.txt";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (error < 0 || dup2(error, STDERR_FILENO) < 0)
+            _exit(2);
+        if (geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+                setuid(nobody->pw_uid) != 0) {
+                std::fprintf(stderr, "cannot become the user nobody\n");
+                _exit(77);
+            }
+        }
+        const int locked = open((dir + "/locked.txt").c_str(), O_RDONLY);
+        if (locked >= 0 || errno != EACCES) {
+            std::fprintf(stderr, "a file of mode 000 can be read here\n");
+            _exit(77);
+        }
+        // The child never returns into the test program, whatever happens in it.
+        try {
+            int loaded = 0;
+            for (const Unreadable& file : files)
+                loaded += resources.loadSprite(file.path, "unreadable") == 0 ? 1 : 0;
+            loaded += resources.loadSprite(dir + "/good.txt", "good") == 0 ? 1 : 0;
+            std::fprintf(stderr, "-- loaded %d\n", loaded);
+            resources.getSprite("good");
+            resources.getSprite("unreadable");
+            std::fprintf(stderr, "-- looked up\n");
+            resources.shutDown();
+            log.shutDown();
+        } catch (const std::exception& thrown) {
+            std::fprintf(stderr, "thrown: %s\n", thrown.what());
+            _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string said = testsupport::readFile(errors);
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << said;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << said;
+
+    std::string notice = program + ": 4 sprite files could not be read, so nothing that shows them "
+                                   "is drawn:\n";
+    for (const Unreadable& file : files)
+        notice += "  " + file.path + " (" + file.why + ")\n";
+    // Nothing while loading, the notice at the first lookup, nothing after it.
+    EXPECT_EQ(said, "-- loaded 1\n" + notice + "-- looked up\n");
+    const std::string logText = testsupport::readLog();
+    for (const Unreadable& file : files)
+        EXPECT_EQ(testsupport::countOccurrences(
+                      logText, "Message: RESOURCE MANAGER ERROR: " + file.logged + "\n"),
+                  1)
+            << file.logged;
+    EXPECT_EQ(testsupport::countOccurrences(logText, "RESOURCE MANAGER ERROR"), 4);
+}
+
+// How the notice reads for one file and for many, and that one never given at a lookup is given
+// when the resources shut down.
+TEST_F(UnreadableSpriteFiles, TheNoticeNamesTenAtMostAndComesAtTheLookupOrAtShutDown) {
+    struct Case {
+        int missing;
+        bool lookUp;
+        std::string said;
+    };
+    const auto named = [this](int from, int to) {
+        std::string text;
+        for (int i = from; i <= to; ++i)
+            text += "  " + dir + "/" + std::to_string(i) + ".txt (no such file)\n";
+        return text;
+    };
+    const std::vector<Case> cases = {
+        {0, true, ""},
+        {1, true,
+         program + ": a sprite file could not be read, so nothing that shows it is drawn: " + dir +
+             "/1.txt (no such file)\n"},
+        {10, false,
+         program + ": 10 sprite files could not be read, so nothing that shows them is drawn:\n" +
+             named(1, 10)},
+        {12, true,
+         program + ": 12 sprite files could not be read, so nothing that shows them is drawn:\n" +
+             named(1, 10) + "  and 2 more, each named in Debugthrimble.log\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.missing) + (c.lookUp ? " looked up" : " shut down"));
+        testing::internal::CaptureStderr();
+        for (int i = 1; i <= c.missing; ++i)
+            resources.loadSprite(dir + "/" + std::to_string(i) + ".txt", "missing");
+        const std::string whileLoading = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        if (c.lookUp)
+            resources.getSprite("missing");
+        resources.shutDown();
+        resources.getSprite("missing");
+        EXPECT_EQ(whileLoading, "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
 }
 
 } // namespace

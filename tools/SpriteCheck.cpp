@@ -1,17 +1,12 @@
 // thrimble-sprite-check FILE...: reads each sprite file with the engine's own reader and shows
-// the sprite it makes, every message the reader logged, and each fault at the line where it is.
+// the sprite it makes, every message the reader gives the log, and each fault at its line.
 // Exits with 1 when any file gives no sprite, an empty frame or another problem.
-#include "SpriteFileAnalysis.h"
+#include <thrimble/SpriteFileParser.h>
 
-#include <thrimble/LogManager.h>
-#include <thrimble/ResourceManager.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,28 +42,10 @@ std::string readAll(const fs::path& path) {
     return text.str();
 }
 
-// The log keeps its file open in the working directory, so each file's messages are the
-// entries written after the log had reached `from` bytes.
-std::vector<std::string> messagesSince(std::size_t from) {
-    const std::string log = readAll(tb::LogManager::getInstance().getFileName());
-    const std::string part = from < log.size() ? log.substr(from) : "";
-    static const std::regex entryStart(R"(\d\d: \d\d : \d\d\nMessage: )");
-    std::vector<std::string> messages;
-    const std::sregex_iterator none;
-    for (std::sregex_iterator match(part.begin(), part.end(), entryStart); match != none;) {
-        const std::size_t begin = match->position() + match->length();
-        const auto next = std::next(match);
-        const std::size_t end = next == none ? part.size() : next->position();
-        messages.push_back(part.substr(begin, end - begin));
-        match = next;
-    }
-    return messages;
-}
-
-std::size_t logSize() {
-    std::error_code error;
-    const auto size = fs::file_size(tb::LogManager::getInstance().getFileName(), error);
-    return error ? 0 : static_cast<std::size_t>(size);
+int lineCount(const std::string& bytes) {
+    const auto feeds = std::count(bytes.begin(), bytes.end(), '\n');
+    const bool cutShort = !bytes.empty() && bytes.back() != '\n';
+    return static_cast<int>(feeds) + (cutShort ? 1 : 0);
 }
 
 void printFrame(const tb::Frame& frame) {
@@ -81,7 +58,7 @@ void printFrame(const tb::Frame& frame) {
 }
 
 // Prints the sprite; false when one of its frames is empty.
-bool printSprite(const tb::Sprite& sprite, const SpriteFileAnalysis& analysis) {
+bool printSprite(const tb::Sprite& sprite, const std::vector<std::string>& emptyFrameReasons) {
     std::cout << "  size " << sprite.getWidth() << " x " << sprite.getHeight() << ", "
               << sprite.getFrameCount() << " frame(s), colour " << colorName(sprite.getColor())
               << ", slowdown " << sprite.getSlowdown() << ", transparency "
@@ -90,7 +67,9 @@ bool printSprite(const tb::Sprite& sprite, const SpriteFileAnalysis& analysis) {
     for (int i = 0; i < sprite.getFrameCount(); ++i) {
         const tb::Frame& frame = sprite.getFrame(i);
         if (frame.isEmpty()) {
-            const std::string reason = analysis.emptyFrameReason(i);
+            const std::size_t index = static_cast<std::size_t>(i);
+            const std::string reason =
+                index < emptyFrameReasons.size() ? emptyFrameReasons[index] : "";
             std::cout << "  frame " << i + 1 << ": EMPTY (it draws nothing)"
                       << (reason.empty() ? "" : ": " + reason) << "\n";
             allDrawn = false;
@@ -102,53 +81,58 @@ bool printSprite(const tb::Sprite& sprite, const SpriteFileAnalysis& analysis) {
     return allDrawn;
 }
 
-// Where the engine reads the file from: the file itself, or for a pipe (which can be read only
-// once) a copy of the bytes already read in the scratch directory.
-fs::path readablePath(const fs::path& path, const std::string& bytes) {
-    std::error_code error;
-    // A file that is not there is the engine's to report, under its own name.
-    if (fs::is_regular_file(path, error) || !fs::exists(path, error))
-        return path;
-    static int copies = 0;
-    const fs::path copy = fs::current_path() / ("input-" + std::to_string(++copies) + ".txt");
-    std::ofstream(copy, std::ios::binary) << bytes;
-    return copy;
-}
-
-void printProblem(const SpriteFinding& finding) {
+void printProblem(const tb::SpriteDiagnostic& finding) {
     std::cout << "  ";
     if (finding.line > 0)
         std::cout << "line " << finding.line << ": ";
-    std::cout << finding.text << "\n";
+    std::cout << finding.message << "\n";
+}
+
+// The reader's message as the log gets it, with the line it is about.
+void printMessage(const tb::SpriteDiagnostic& diagnostic) {
+    std::string text = diagnostic.message;
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    std::cout << "  log: " << text;
+    if (diagnostic.line > 0)
+        std::cout << " (line " << diagnostic.line << ")";
+    std::cout << "\n";
+}
+
+// The engine reads a file by its name; a pipe can be read only once, so its bytes are read here
+// and given to the same reader as a file of those bytes would be.
+tb::SpriteFileResult readSpriteFile(const fs::path& path, std::string& bytes) {
+    const tb::SpriteFileParser parser(tb::SpriteFileParser::Detail::Explained);
+    const std::string label = path.string();
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::is_regular_file(status) || fs::is_directory(status) || !fs::exists(status)) {
+        tb::SpriteFileResult result = parser.readFile(path.string(), label);
+        if (result.unreadable.empty())
+            bytes = readAll(path);
+        return result;
+    }
+    bytes = readAll(path);
+    std::istringstream in(bytes);
+    return parser.read(in, label, static_cast<long long>(bytes.size()), path.string());
 }
 
 // Checks one file; false when it gives no sprite, an empty frame or another problem.
 bool checkFile(const fs::path& path) {
-    tb::ResourceManager& resources = tb::ResourceManager::getInstance();
-    const std::string label = path.string();
-    const std::string bytes = readAll(path);
-    const std::size_t logBefore = logSize();
-    const bool loaded = resources.loadSprite(readablePath(path, bytes).string(), label) == 0;
-    const int stoppedAt = resources.getLinesRead();
-    const std::vector<std::string> messages = messagesSince(logBefore);
-    const tb::Sprite* sprite = loaded ? resources.getSprite(label) : nullptr;
-    std::error_code error;
-    const bool present = fs::exists(path, error);
-    const SpriteFileAnalysis analysis =
-        present ? SpriteFileAnalysis(bytes, sprite) : SpriteFileAnalysis();
+    std::string bytes;
+    const tb::SpriteFileResult result = readSpriteFile(path, bytes);
+    const tb::Sprite* sprite = result.sprite.get();
 
-    std::cout << path.string() << ": " << (loaded ? "sprite" : "NO SPRITE") << "\n";
-    for (const SpriteFinding& problem : analysis.getProblems())
+    std::cout << path.string() << ": " << (sprite ? "sprite" : "NO SPRITE") << "\n";
+    for (const tb::SpriteDiagnostic& problem : result.faults)
         printProblem(problem);
-    const bool drawn = loaded && printSprite(*sprite, analysis);
-    const bool good = drawn && analysis.getProblems().empty();
-    if (!loaded && present)
-        std::cout << "  reading stopped after line " << stoppedAt << " of "
-                  << analysis.getLineCount() << "\n";
-    for (const std::string& message : messages)
-        std::cout << "  log: " << message
-                  << (message.empty() || message.back() != '\n' ? "\n" : "");
-    resources.shutDown();
+    const bool drawn = sprite && printSprite(*sprite, result.emptyFrameReasons);
+    const bool good = drawn && result.faults.empty();
+    if (!sprite && result.unreadable.empty())
+        std::cout << "  reading stopped after line " << result.linesRead << " of "
+                  << lineCount(bytes) << "\n";
+    for (const tb::SpriteDiagnostic& message : result.messages)
+        printMessage(message);
     return good;
 }
 
@@ -157,22 +141,13 @@ void printUsage(std::ostream& out) {
            "\n"
            "Reads each sprite file with the engine's own reader and shows the sprite it makes:\n"
            "its size, frame count, colour, slowdown and transparency, and every frame between\n"
-           "bars. Every message the reader logs is shown, and each fault is named by its line:\n"
-           "a row of the wrong length, a frame without its \"end\" line, a header line that is\n"
-           "no key (lines beginning with # are comments), a colour name the engine does not\n"
-           "know, a last line without its line feed. A pipe may stand for a file.\n"
+           "bars. Every message the reader logs is shown with its line, and each fault is named\n"
+           "by its line: a row of the wrong length, a frame without its \"end\" line, a header\n"
+           "line that is no key (lines beginning with # are comments), a colour name the engine\n"
+           "does not know, a last line without its line feed. A pipe may stand for a file.\n"
            "\n"
            "Exit status: 0 when every file gives a sprite without problems, 1 when any does\n"
            "not, 2 when the checker cannot run.\n";
-}
-
-// The log is opened in a fresh temporary directory, so that the checker never empties the
-// log of a game run in the caller's directory.
-fs::path makeScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "thrimble-sprite-check-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return {};
-    return pattern;
 }
 
 } // namespace
@@ -189,32 +164,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    // The resource manager builds its sound records with it, but nothing here plays a sound, so
-    // OpenAL's silent driver spares a machine without a sound card a page of errors.
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    std::vector<fs::path> files;
-    for (int i = 1; i < argc; ++i)
-        files.push_back(fs::absolute(argv[i]));
-
-    const fs::path scratch = makeScratchDirectory();
-    if (scratch.empty()) {
-        std::perror("thrimble-sprite-check: cannot make a temporary directory");
-        return 2;
-    }
-    fs::current_path(scratch);
-    tb::LogManager& log = tb::LogManager::getInstance();
-    if (log.startUp() != 0) {
-        std::cerr << "thrimble-sprite-check: cannot open the log in " << scratch << "\n";
-        return 2;
-    }
-
     int failed = 0;
-    for (const fs::path& file : files)
-        failed += checkFile(file) ? 0 : 1;
-    std::cout << files.size() << " file(s) checked, " << failed << " with problems\n";
-
-    log.shutDown();
-    std::error_code ignored;
-    fs::remove_all(scratch, ignored);
+    for (int i = 1; i < argc; ++i)
+        failed += checkFile(fs::absolute(argv[i])) ? 0 : 1;
+    std::cout << argc - 1 << " file(s) checked, " << failed << " with problems\n";
     return failed == 0 ? 0 : 1;
 }

@@ -10,7 +10,8 @@ int main() {
         game.shutDown();
         return 1;
     }
-    game.run();
+    // 1 when a pass failed, as standard error and the log say; otherwise 0.
+    const int status = game.run();
     game.shutDown();
-    return 0;
+    return status;
 }

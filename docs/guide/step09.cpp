@@ -195,7 +195,8 @@ int main() {
         return 1;
     }
     populate(); // the world owns every object from here on
-    game.run();
+    // 1 when a pass failed, as standard error and the log say; otherwise 0.
+    const int status = game.run();
     game.shutDown();
-    return 0;
+    return status;
 }

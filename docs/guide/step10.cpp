@@ -207,7 +207,8 @@ int main() {
     log.writeLog("Hunt: %d sprites loaded\n", tb::ResourceManager::getInstance().getSpriteCount());
     log.writeLog(0, "Hunt: below the threshold of 1, so never in the file\n");
     log.setFlush(true); // every entry reaches the disk at once, even if the game crashes
-    game.run();
+    // 1 when a pass failed, as standard error and the log say; otherwise 0.
+    const int status = game.run();
     game.shutDown();
-    return 0;
+    return status;
 }

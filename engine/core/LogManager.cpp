@@ -2,7 +2,9 @@
 
 #include <thrimble/Platform.h>
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 
 namespace tb {
 
@@ -25,8 +27,15 @@ int LogManager::startUp() {
         return 0;
     logFile = std::fopen(fileName, "w+");
     flush = true;
-    if (!logFile)
+    if (!logFile) {
+        // The program goes on without a log; whoever started it should know there is none.
+        if (!openFailureSaid)
+            std::fprintf(stderr, "%s: the log cannot be created (%s); going on without a log\n",
+                         fileName, std::strerror(errno));
+        openFailureSaid = true;
         return -1;
+    }
+    writeFailed = false;
     started = true;
     writeLog("LOG MANAGER STARTED\n");
     return 0;
@@ -36,8 +45,19 @@ void LogManager::shutDown() {
     started = false;
     if (!logFile)
         return;
-    std::fclose(logFile);
+    // The last buffered entries are written only now when flushing is off.
+    if (std::fclose(logFile) != 0)
+        noteWriteFailure(errno);
     logFile = nullptr;
+}
+
+void LogManager::noteWriteFailure(int error) {
+    if (writeFailed)
+        return;
+    writeFailed = true;
+    std::fprintf(stderr,
+                 "%s: the log cannot be written (%s); it stops here and the program goes on\n",
+                 fileName, std::strerror(error));
 }
 
 int LogManager::writeLog(const char* format, ...) {
@@ -65,7 +85,21 @@ void LogManager::setFlush(bool doFlush) {
     flush = doFlush;
 }
 
+void LogManager::writeError(const char* format, ...) {
+    char line[1024];
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    std::fprintf(stderr, "%s: %s\n", Platform::programName(), line);
+    std::fflush(stderr);
+    writeLog(10, "%s\n", line);
+}
+
 int LogManager::writeEntry(const char* format, std::va_list arguments) {
+    // A full disk cut the log once: a later entry that fitted would leave a hole in it unseen.
+    if (writeFailed)
+        return -1;
     const LocalTime now = Platform::localClock();
     std::snprintf(timeStamp, sizeof timeStamp, "%02d: %02d : %02d", now.hour, now.minute,
                   now.second);
@@ -75,6 +109,8 @@ int LogManager::writeEntry(const char* format, std::va_list arguments) {
     const int written = std::vfprintf(logFile, format, arguments);
     if (flush)
         std::fflush(logFile);
+    if (std::ferror(logFile))
+        noteWriteFailure(errno);
     return written < 0 ? 0 : written;
 }
 

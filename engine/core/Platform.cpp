@@ -2,8 +2,16 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <time.h>
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace tb {
 
@@ -14,6 +22,7 @@ std::function<LocalTime()> localClockSource;
 std::function<void(int)> sleeper;
 int resolutionRequests = 0;
 volatile std::sig_atomic_t stopFlag = 0;
+int singleCopyLock = -1;
 
 WallTime systemWallClock() {
     timespec now{};
@@ -38,9 +47,44 @@ void systemSleep(int milliseconds) {
     }
 }
 
+// A note that cannot be written only leaves a later copy without it.
+bool replaceContents(int fd, const std::string& text) {
+    return ftruncate(fd, 0) == 0 &&
+           pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+}
+
 extern "C" void onStopSignal(int) {
     stopFlag = 1;
 }
+
+// Points the standard error stream at /dev/null while it lives. ALSA and OpenAL Soft write
+// there directly whenever a device fails to open; nothing the user could act on.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved < 0 || null < 0) {
+            if (null >= 0)
+                close(null);
+            return;
+        }
+        std::fflush(stderr);
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    ~QuietStandardError() {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved;
+};
 
 } // namespace
 
@@ -85,8 +129,14 @@ void Platform::installStopSignals() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal (SIGHUP) asks the same as Ctrl+C and kill.
+    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(number, &action, nullptr);
+}
+
+void Platform::ignoreClosedOutput() {
+    // A write to a pipe nobody reads then fails with EPIPE, which the writers let pass.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool Platform::stopRequested() {
@@ -95,6 +145,76 @@ bool Platform::stopRequested() {
 
 void Platform::clearStopRequest() {
     stopFlag = 0;
+}
+
+Platform::Lock Platform::holdSingleCopyLock(const std::string& path) {
+    if (singleCopyLock >= 0)
+        return Lock::Held;
+    // Not inherited: a program this one starts is no copy of it.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Lock::Unavailable;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return Lock::HeldByAnother;
+    }
+    singleCopyLock = fd;
+    // What an earlier holder left is no longer true.
+    replaceContents(fd, "");
+    return Lock::Held;
+}
+
+void Platform::leaveSingleCopyNote(const std::string& note) {
+    if (singleCopyLock >= 0)
+        replaceContents(singleCopyLock, note + "\n");
+}
+
+std::string Platform::singleCopyNote(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "";
+    char text[128] = {};
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    std::string note(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+    const std::size_t end = note.find('\n');
+    return end == std::string::npos ? "" : note.substr(0, end);
+}
+
+const char* Platform::programName() {
+    return program_invocation_short_name;
+}
+
+bool Platform::soundDeviceOpens() {
+    // OpenAL is loaded as the audio library's backend, so its two device calls are looked up
+    // rather than linked.
+    using OpenDevice = void* (*)(const char*);
+    using CloseDevice = char (*)(void*);
+    const auto openDevice = reinterpret_cast<OpenDevice>(dlsym(RTLD_DEFAULT, "alcOpenDevice"));
+    const auto closeDevice = reinterpret_cast<CloseDevice>(dlsym(RTLD_DEFAULT, "alcCloseDevice"));
+    if (!openDevice || !closeDevice)
+        return true;
+    const QuietStandardError quiet;
+    void* device = openDevice(nullptr);
+    if (!device)
+        return false;
+    closeDevice(device);
+    return true;
+}
+
+bool Platform::addressSpaceLeft(unsigned long long bytes) {
+    // Inaccessible and unreserved: it costs no memory, only room under the address space limit.
+    void* room =
+        mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    munmap(room, bytes);
+    return true;
+}
+
+void Platform::withQuietStandardError(const std::function<void()>& action) {
+    const QuietStandardError quiet;
+    action();
 }
 
 void Platform::setWallClockSource(std::function<WallTime()> source) {

@@ -1,8 +1,14 @@
 #include <thrimble/DesktopWindow.h>
 
+#include <thrimble/LogManager.h>
 #include <thrimble/Platform.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include <unistd.h>
 
 // Last, since Xlib defines macros (None, Bool, Status) that clash with names in SFML's headers.
 #include <X11/Xatom.h>
@@ -21,6 +27,44 @@ Display* xDisplay(void* display) {
 // without one never does.
 constexpr long long frameExtentsWaitMilliseconds = 500;
 
+// The window whose errors mean that it is gone, set while one is attached; errors come on any
+// of the process's connections (SFML's, Mesa's and this class's own), through one handler.
+std::atomic<unsigned long> watchedWindow{0};
+std::atomic<bool> watchedWindowGone{false};
+std::atomic<bool> otherErrorLogged{false};
+std::atomic<bool> lostServer{false};
+std::function<void()> serverLostAction;
+
+extern "C" int onXError(Display*, XErrorEvent* error) {
+    const unsigned long resource = error->resourceid;
+    if (resource != 0 && resource == watchedWindow.load()) {
+        watchedWindowGone = true;
+        return 0;
+    }
+    // Any other refused request costs at most that request; one line says that it happened.
+    if (!otherErrorLogged.exchange(true))
+        LogManager::getInstance().writeLog(
+            1, "X error %d (request %d.%d) on resource 0x%lx ignored\n",
+            static_cast<int>(error->error_code), static_cast<int>(error->request_code),
+            static_cast<int>(error->minor_code), resource);
+    return 0;
+}
+
+// Xlib ends the process when this returns, and no X call may be made from here on: the
+// program says what happened and closes what it can itself, then ends.
+extern "C" int onXIOError(Display*) {
+    if (lostServer.exchange(true))
+        _exit(1);
+    LogManager::getInstance().writeLog(1, "Lost the connection to the X server\n");
+    std::fprintf(stderr, "%s: lost the connection to the X server; the game ends\n",
+                 Platform::programName());
+    std::fflush(stderr);
+    if (serverLostAction)
+        serverLostAction();
+    std::fflush(nullptr);
+    _exit(1);
+}
+
 } // namespace
 
 DesktopWindow::~DesktopWindow() {
@@ -31,14 +75,65 @@ bool DesktopWindow::attach(sf::WindowHandle handle) {
     detach();
     display = XOpenDisplay(nullptr);
     window = static_cast<unsigned long>(handle);
-    return display != nullptr;
+    gone = false;
+    watchedWindowGone = false;
+    watchedWindow = window;
+    if (!display)
+        return false;
+    // The destruction of the window is heard on this connection too.
+    XSelectInput(xDisplay(display), window, StructureNotifyMask);
+    XFlush(xDisplay(display));
+    return true;
 }
 
 void DesktopWindow::detach() {
-    if (display)
+    watchedWindow = 0;
+    // A connection to a server that has gone cannot even be closed.
+    if (display && !lostServer)
         XCloseDisplay(xDisplay(display));
     display = nullptr;
     window = 0;
+}
+
+void DesktopWindow::handleErrors(std::function<void()> onServerLost) {
+    serverLostAction = std::move(onServerLost);
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onXIOError);
+}
+
+bool DesktopWindow::serverLost() {
+    return lostServer;
+}
+
+bool DesktopWindow::isGone() {
+    if (gone || !window)
+        return gone;
+    gone = watchedWindowGone;
+    // Only the window's structure events come on this connection; none is wanted but the last.
+    Display* x = xDisplay(display);
+    while (x && XPending(x) > 0) {
+        XEvent event;
+        XNextEvent(x, &event);
+        gone = gone || event.type == DestroyNotify;
+    }
+    return gone;
+}
+
+bool DesktopWindow::activate(unsigned long windowId) {
+    Display* x = XOpenDisplay(nullptr);
+    if (!x)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = windowId;
+    event.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // from an application, as a user's start of it
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XCloseDisplay(x);
+    return true;
 }
 
 bool DesktopWindow::readCardinals(unsigned long from, const char* property, long* values,

@@ -1,9 +1,13 @@
 #include <thrimble/DisplayManager.h>
 
 #include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
+
+#include <SFML/System/Err.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -35,6 +39,20 @@ sf::Color toSfmlColor(Color color) {
 }
 
 namespace {
+
+// Mesa's software renderer takes about 0.4 GB of address space and some 130 MB more for each
+// of its threads (stacks and heaps), and does not survive an allocation that fails while it
+// starts (it frees twice, hangs or crashes); under a tighter limit (`ulimit -v`) no window is
+// tried. Why not, or empty when there is room.
+std::string addressSpaceShortage() {
+    const char* setting = std::getenv("LP_NUM_THREADS");
+    const unsigned long long threads = setting ? std::strtoull(setting, nullptr, 10) : 8;
+    const unsigned long long megabytes = 384 + 128 * std::min(threads, 64ull);
+    if (Platform::addressSpaceLeft(megabytes << 20))
+        return "";
+    return "out of memory: less than " + std::to_string(megabytes) +
+           " MB of address space is left for the window's renderer";
+}
 
 // Why no X display could be opened.
 std::string noDisplayReason() {
@@ -72,24 +90,44 @@ int DisplayManager::startUp() {
     // own setting stands, and hardware drivers ignore it.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
+    if (failureReason.empty())
+        failureReason = addressSpaceShortage();
+    if (!failureReason.empty() && probe) {
+        XCloseDisplay(probe);
+        probe = nullptr;
+    }
     if (failureReason.empty()) {
+        // A driver without vertical sync says so through SFML whenever the window sets it, as
+        // its constructor does too; nothing a player could act on.
+        std::streambuf* const reports = sf::err().rdbuf(nullptr);
         window = new sf::RenderWindow(sf::VideoMode(pixelsAcross, pixelsDown, 32),
                                       sf::String(defaultWindowTitle), sf::Style::Default);
         window->setMouseCursorVisible(false);
         window->setVerticalSyncEnabled(true);
+        sf::err().rdbuf(reports);
         // A new window's back buffer holds whatever the driver left there; the first frame
         // should start from the background like every later one.
         window->clear(backgroundColor);
         XCloseDisplay(probe);
         desktop.attach(window->getSystemHandle());
-        // The picture's aspect, and a quarter of its size as the smallest that stays legible.
-        desktop.setSizeHints(sf::Vector2u(pixelsAcross, pixelsDown),
-                             sf::Vector2u(pixelsAcross / 4, pixelsDown / 4));
+        // From here on, an X error (the window destroyed by another program) or a lost server
+        // ends the game in order, rather than Xlib ending the process mid-frame.
+        DesktopWindow::handleErrors(serverLostAction);
         fitWindowToWorkArea();
     }
     glyphCache = {};
-    if (!font.loadFromFile(defaultFontFile))
+    // The font library's own report is replaced by one line that says what follows.
+    std::streambuf* const fontLibraryReports = sf::err().rdbuf(nullptr);
+    const bool fontLoaded = font.loadFromFile(defaultFontFile);
+    sf::err().rdbuf(fontLibraryReports);
+    // Without a window the missing window is the one thing to say.
+    if (!fontLoaded)
         log.writeLog(10, "FAILED TO PROPERLY LOAD DEFAULT FONT\n");
+    if (!fontLoaded && window) {
+        std::fprintf(stderr,
+                     "%s: the font %s could not be loaded: every character is drawn as a dot\n",
+                     Platform::programName(), defaultFontFile.c_str());
+    }
     if (!window) {
         log.writeLog(10, "DISPLAY MANAGER FAILED TO OPEN WINDOW\n");
         return -1;
@@ -107,11 +145,12 @@ void DisplayManager::shutDown() {
     shownCharacters.clear();
     renderedCharacters.clear();
     unchangedSwaps = 0;
-    if (window) {
+    // Without a server, the window cannot be closed or even freed: that would speak to it.
+    if (window && !DesktopWindow::serverLost()) {
         window->close();
         delete window;
-        window = nullptr;
     }
+    window = nullptr;
     desktop.detach();
     pictureScale = 1.0f;
     pictureCorner = sf::Vector2f();
@@ -120,17 +159,35 @@ void DisplayManager::shutDown() {
 }
 
 void DisplayManager::fitWindowToWorkArea() {
-    // A screen that holds the whole window with the decorations keeps it as it is; a smaller one
-    // gets the largest window of the picture's aspect that its work area holds, centred.
-    sf::Vector2u size;
+    // A screen too small for the picture gets the largest window of its aspect that the work
+    // area holds; a larger one the largest whole or half-number scale of the picture that fits,
+    // so that each glyph is drawn at a size of its own rather than stretched. Either way the
+    // window stands in the middle of the work area.
+    const sf::Vector2u picture(pixelsAcross, pixelsDown);
+    sf::Vector2u fit;
     sf::Vector2i framePosition;
-    if (!desktop.largestFit(sf::Vector2u(pixelsAcross, pixelsDown), size, framePosition))
+    // Half the picture is the smallest at which every glyph still reads (12 pixel glyphs); a
+    // screen that cannot even hold that keeps the window's own largest fit.
+    sf::Vector2u smallest(picture.x / 2, picture.y / 2);
+    if (!desktop.largestFit(picture, fit, framePosition)) {
+        desktop.setSizeHints(picture, smallest);
         return;
-    if (size.x >= static_cast<unsigned>(pixelsAcross) &&
-        size.y >= static_cast<unsigned>(pixelsDown))
+    }
+    if (fit.x < smallest.x || fit.y < smallest.y)
+        smallest = fit;
+    desktop.setSizeHints(picture, smallest);
+    const sf::Vector2u size = fit.x >= picture.x && fit.y >= picture.y ? halfStepFit(fit) : fit;
+    if (size == window->getSize())
         return;
     window->setSize(size);
-    window->setPosition(framePosition);
+    // The smaller window about the same middle as the fit; the scale never exceeds the fit.
+    window->setPosition(framePosition + sf::Vector2i(static_cast<int>(fit.x - size.x) / 2,
+                                                     static_cast<int>(fit.y - size.y) / 2));
+}
+
+sf::Vector2u DisplayManager::halfStepFit(sf::Vector2u room) const {
+    const unsigned halves = std::min(2 * room.x / pixelsAcross, 2 * room.y / pixelsDown);
+    return sf::Vector2u(pixelsAcross * halves / 2, pixelsDown * halves / 2);
 }
 
 void DisplayManager::fitPictureToWindow() {
@@ -162,6 +219,17 @@ Vector DisplayManager::toPicturePixel(int x, int y) const {
                   (static_cast<float>(y) - pictureCorner.y) / pictureScale);
 }
 
+Vector DisplayManager::pixelToCell(Vector picturePixel) const {
+    return Vector(std::floor(picturePixel.x / cellWidth) + static_cast<int>(viewCorner.x),
+                  std::floor(picturePixel.y / cellHeight) + static_cast<int>(viewCorner.y));
+}
+
+Vector DisplayManager::cellToPixel(Vector worldPosition) const {
+    // The same arithmetic as drawCharacter's, so that a cell's pixel is where its glyph stands.
+    return Vector((worldPosition.x - static_cast<int>(viewCorner.x)) * cellWidth,
+                  (worldPosition.y - static_cast<int>(viewCorner.y)) * cellHeight);
+}
+
 sf::FloatRect DisplayManager::getPictureArea() const {
     return sf::FloatRect(pictureCorner.x, pictureCorner.y, pictureScale * pixelsAcross,
                          pictureScale * pixelsDown);
@@ -169,6 +237,16 @@ sf::FloatRect DisplayManager::getPictureArea() const {
 
 void DisplayManager::toggleFullScreen() {
     desktop.toggleFullScreen();
+}
+
+bool DisplayManager::isWindowGone() {
+    return window && desktop.isGone();
+}
+
+void DisplayManager::setServerLostAction(std::function<void()> action) {
+    serverLostAction = std::move(action);
+    if (window)
+        DesktopWindow::handleErrors(serverLostAction);
 }
 
 sf::Vector2f DisplayManager::toWindowPixel(sf::Vector2f picturePixel) const {
@@ -252,10 +330,19 @@ int DisplayManager::fillCells(Vector worldPosition, int columns, int rows, Color
 }
 
 int DisplayManager::drawString(Vector worldPosition, std::string text, Color color) {
+    return drawString(worldPosition, std::move(text), color, Alignment::Centred);
+}
+
+int DisplayManager::drawString(Vector worldPosition, std::string text, Color color,
+                               Alignment alignment) {
     if (!window)
         return -1;
     const int length = static_cast<int>(text.size());
-    const float firstX = worldPosition.x - length / 2;
+    float firstX = worldPosition.x;
+    if (alignment == Alignment::Centred)
+        firstX -= length / 2;
+    else if (alignment == Alignment::Right)
+        firstX -= length - 1;
     for (int i = 0; i < length; ++i)
         drawCharacter(Vector(firstX + i, worldPosition.y), text[i], color);
     return 0;
@@ -283,7 +370,8 @@ bool DisplayManager::queueMatchesShownFrame() const {
 }
 
 void DisplayManager::swapBuffers() {
-    if (!window)
+    // A destroyed window has nothing left to show a frame in.
+    if (!window || desktop.isGone())
         return;
     if (queueMatchesShownFrame() && unchangedSwaps < swapsBetweenRefreshes) {
         // The window already shows this frame, and the back buffer is still clear.

@@ -2,13 +2,19 @@
 
 #include <thrimble/Clock.h>
 #include <thrimble/DisplayManager.h>
+#include <thrimble/EventHandlerError.h>
 #include <thrimble/EventStep.h>
+#include <thrimble/EventTimer.h>
 #include <thrimble/InputManager.h>
 #include <thrimble/LogManager.h>
+#include <thrimble/Object.h>
 #include <thrimble/Platform.h>
+#include <thrimble/Random.h>
 #include <thrimble/ResourceManager.h>
 #include <thrimble/WorldManager.h>
 
+#include <algorithm>
+#include <new>
 #include <utility>
 
 namespace tb {
@@ -36,6 +42,8 @@ int GameManager::startUp() {
     log.startUp();
     ResourceManager::getInstance().startUp();
     world.startUp();
+    // Without its X server the program can still close the world, the resources and the log.
+    display.setServerLostAction([this] { shutDown(); });
     display.startUp();
     InputManager::getInstance().startUp();
     started = true;
@@ -44,10 +52,18 @@ int GameManager::startUp() {
                      static_cast<float>(display.getCellsDown()));
     world.setWorldBox(screen);
     world.setViewBox(screen);
+    if (!display.isStarted()) {
+        std::string reason = display.getFailureReason();
+        if (reason.empty())
+            reason = "the display manager did not start";
+        log.writeError("no window could be opened: %s", reason.c_str());
+        return -1;
+    }
     if (!started || gameOver) {
         log.writeLog(10, "Game manager did no start up correctly\n");
         return -1;
     }
+    Random::seedUnlessSeeded();
     log.writeLog("Game Manager started successfully\n");
     return 0;
 }
@@ -65,17 +81,37 @@ void GameManager::shutDown() {
     LogManager::getInstance().writeLog(1, "Shut down Game Manager\n");
 }
 
-void GameManager::run() {
+int GameManager::run() {
     LogManager& log = LogManager::getInstance();
     Clock clock;
     log.writeLog(0, "Starting game loop\n");
     while (!gameOver) {
-        pass(clock);
+        try {
+            pass(clock);
+        } catch (const std::bad_alloc&) {
+            failPass("out of memory: an allocation failed");
+        } catch (const EventHandlerError& error) {
+            failPass(error.what());
+        } catch (const std::exception& error) {
+            failPass(error.what());
+        } catch (...) {
+            failPass("a pass threw something that is no std::exception");
+        }
         // A stop asked for from the terminal ends the game between passes, like the quit key.
         if (Platform::stopRequested() && !gameOver)
             setGameOver();
     }
     log.writeLog(0, "Exiting game loop\n");
+    return exitStatus;
+}
+
+void GameManager::failPass(const char* what) {
+    // The pass stopped half-way, so no further pass can trust the world; the shut-down that
+    // follows still deletes every object and closes the log whole.
+    LogManager::getInstance().writeError("%s", what);
+    exitStatus = 1;
+    if (!gameOver)
+        setGameOver();
 }
 
 void GameManager::pass(Clock& clock) {
@@ -87,13 +123,16 @@ void GameManager::pass(Clock& clock) {
     // A pass is paused whole or not at all, so that a game goes on exactly where it stood.
     const bool frozen = paused;
     const EventStep step;
-    if (!frozen)
+    if (!frozen) {
         world.broadcastEvent(&step);
+        countTimers();
+    }
+    // A lost focus stops the input too; the game's own pause still hears the key that ends it.
     InputManager::getInstance().getInput();
     if (!frozen)
         world.update();
     world.draw();
-    if (paused)
+    if (focusPaused)
         drawPauseNotice();
     display.swapBuffers();
     loopTime = clock.elapsed();
@@ -119,20 +158,109 @@ void GameManager::pauseWhenUnfocused(std::string notice) {
 
 void GameManager::neverPause() {
     pausesWhenUnfocused = false;
-    setPaused(false);
+    focusPaused = false;
+    updatePause();
 }
 
 void GameManager::setWindowFocus(bool focused) {
-    if (pausesWhenUnfocused)
-        setPaused(!focused);
+    if (!pausesWhenUnfocused)
+        return;
+    focusPaused = !focused;
+    updatePause();
 }
 
-void GameManager::setPaused(bool on) {
+void GameManager::pauseGame() {
+    gamePaused = true;
+    updatePause();
+}
+
+void GameManager::resumeGame() {
+    gamePaused = false;
+    updatePause();
+}
+
+void GameManager::updatePause() {
+    const bool on = focusPaused || gamePaused;
     if (on == paused)
         return;
     paused = on;
-    LogManager::getInstance().writeLog(1, on ? "Game paused: the window lost the focus\n"
-                                             : "Game goes on\n");
+    LogManager::getInstance().writeLog(1, !on           ? "Game goes on\n"
+                                          : focusPaused ? "Game paused: the window lost the focus\n"
+                                                        : "Game paused by the game\n");
+    ResourceManager& resources = ResourceManager::getInstance();
+    if (on)
+        resources.pauseMusic();
+    else
+        resources.resumeMusic();
+}
+
+int GameManager::startTimer(Object* object, int steps, std::string name, bool repeating) {
+    if (!object || steps < 1) {
+        LogManager::getInstance().writeLog(3, "Timer %s refused: %s\n", name.c_str(),
+                                           object ? "fewer than 1 step" : "no object");
+        return -1;
+    }
+    timers.push_back(Timer{object, object->getId(), std::move(name), steps, steps, repeating});
+    return 0;
+}
+
+int GameManager::stopTimer(const Object* object, const std::string& name) {
+    const auto stopped = std::remove_if(timers.begin(), timers.end(), [&](const Timer& timer) {
+        return timer.object == object && timer.name == name;
+    });
+    if (stopped == timers.end())
+        return -1;
+    timers.erase(stopped, timers.end());
+    return 0;
+}
+
+namespace {
+
+// Whether the object a timer was given is still in the world (and not another one made since
+// at the same address).
+bool stillListed(const Object* object, int id) {
+    const ObjectList all = WorldManager::getInstance().getAllObjects();
+    for (int i = 0; i < all.getCount(); ++i) {
+        if (all[i] == object)
+            return object->getId() == id;
+    }
+    return false;
+}
+
+} // namespace
+
+void GameManager::forgetTimersOf(int objectId) {
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const Timer& timer) { return timer.objectId == objectId; }),
+                 timers.end());
+}
+
+void GameManager::countTimers() {
+    if (timers.empty())
+        return;
+    // The handlers may start and stop timers, so the ones due are taken out first.
+    std::vector<Timer> due;
+    for (auto it = timers.begin(); it != timers.end();) {
+        if (--it->left > 0) {
+            ++it;
+            continue;
+        }
+        due.push_back(*it);
+        if (it->repeating) {
+            it->left = it->steps;
+            ++it;
+        } else {
+            it = timers.erase(it);
+        }
+    }
+    for (const Timer& timer : due) {
+        if (!stillListed(timer.object, timer.objectId)) {
+            forgetTimersOf(timer.objectId);
+            continue;
+        }
+        const EventTimer event(timer.name);
+        deliverEvent(timer.object, &event);
+    }
 }
 
 void GameManager::setGameOver() {

@@ -29,6 +29,11 @@ int InputManager::startUp() {
         return -1;
     }
     display.getWindow()->setKeyRepeatEnabled(false);
+    // Asked once; the window's focus events keep it true from here on.
+    focused = display.getWindow()->hasFocus();
+    keyboardUnread = true;
+    if (!keyboard.open())
+        LogManager::getInstance().writeLog(10, "Input manager cannot read the keyboard's state\n");
     started = true;
     return 0;
 }
@@ -37,7 +42,29 @@ void InputManager::shutDown() {
     DisplayManager& display = DisplayManager::getInstance();
     if (display.isStarted() && display.getWindow())
         display.getWindow()->setKeyRepeatEnabled(true);
+    keyboard.close();
+    focused = false;
     started = false;
+}
+
+bool InputManager::isKeyDown(Key key) {
+    if (!focused || !DisplayManager::getInstance().getWindow())
+        return false;
+    if (keyboardUnread)
+        readKeyboard();
+    return keyboard.isHeld(key);
+}
+
+void InputManager::readKeyboard() {
+    keyboardUnread = false;
+    keyboard.read();
+}
+
+void InputManager::windowFocusChanged(bool nowFocused) {
+    focused = nowFocused;
+    // Whatever was held belongs to another program now; coming back reads the keyboard afresh.
+    keyboard.clear();
+    keyboardUnread = true;
 }
 
 Key InputManager::translateKey(sf::Keyboard::Key key) {
@@ -48,6 +75,8 @@ Key InputManager::translateKey(sf::Keyboard::Key key) {
         return Key::Num0;
     if (key >= K::Num1 && key <= K::Num9)
         return static_cast<Key>(static_cast<int>(Key::Num1) + (key - K::Num1));
+    if (key >= K::Numpad0 && key <= K::Numpad9)
+        return static_cast<Key>(static_cast<int>(Key::Numpad0) + (key - K::Numpad0));
     if (key >= K::F1 && key <= K::F12)
         return static_cast<Key>(static_cast<int>(Key::F1) + (key - K::F1));
     switch (key) {
@@ -89,6 +118,18 @@ Key InputManager::translateKey(sf::Keyboard::Key key) {
         return Key::Down;
     case K::Pause:
         return Key::Pause;
+    case K::Backspace:
+        return Key::Backspace;
+    case K::Delete:
+        return Key::Delete;
+    case K::Add:
+        return Key::NumpadPlus;
+    case K::Subtract:
+        return Key::NumpadMinus;
+    case K::Multiply:
+        return Key::NumpadMultiply;
+    case K::Divide:
+        return Key::NumpadDivide;
     default:
         return Key::Undefined;
     }
@@ -143,9 +184,11 @@ void handleWindowEvent(const sf::Event& event) {
         DisplayManager::getInstance().fitPictureToWindow();
         break;
     case sf::Event::LostFocus:
+        InputManager::getInstance().windowFocusChanged(false);
         game.setWindowFocus(false);
         break;
     case sf::Event::GainedFocus:
+        InputManager::getInstance().windowFocusChanged(true);
         game.setWindowFocus(true);
         break;
     default:
@@ -159,13 +202,25 @@ void InputManager::getInput() {
     sf::RenderWindow* window = DisplayManager::getInstance().getWindow();
     if (!window)
         return;
+    // A window destroyed by another program ends the game as its close request would.
+    if (DisplayManager::getInstance().isWindowGone()) {
+        GameManager& game = GameManager::getInstance();
+        if (!game.getGameOver()) {
+            LogManager::getInstance().writeLog(1, "Window destroyed by another program\n");
+            game.setGameOver();
+        }
+        return;
+    }
     sf::Event event;
     while (window->pollEvent(event)) {
         handleWindowEvent(event);
         if (event.type == sf::Event::KeyPressed && isFullScreenKey(event.key))
             DisplayManager::getInstance().toggleFullScreen();
+        // The held keys follow every key event, heard by the objects or not.
+        if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased)
+            keyboard.setHeld(translateKey(event.key.code), event.type == sf::Event::KeyPressed);
         // A paused game hears nothing until it goes on.
-        if (GameManager::getInstance().isPaused())
+        if (GameManager::getInstance().isPausedForFocus())
             continue;
         switch (event.type) {
         case sf::Event::KeyPressed:

@@ -1,19 +1,32 @@
 #include <thrimble/ResourceManager.h>
 
-#include <thrimble/Frame.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/Mp3SoundFileReader.h>
+#include <thrimble/Platform.h>
 #include <thrimble/Sprite.h>
+#include <thrimble/SpriteFileParser.h>
 
-#include <cctype>
-#include <cstdlib>
-#include <limits>
+#include <SFML/System/Err.hpp>
+
+#include <cstdio>
 
 namespace tb {
 
-ResourceManager::ResourceManager() {
+ResourceManager::ResourceManager() : soundDevice(Platform::soundDeviceOpens()) {
     setType("ResourceManager");
     Mp3SoundFileReader::registerWithSfml();
+    const auto makeRecords = [this] {
+        sounds = std::make_unique<SoundResource[]>(maxSounds);
+        musics = std::make_unique<MusicResource[]>(maxMusics);
+        pausedByUs = std::make_unique<bool[]>(maxMusics);
+    };
+    if (soundDevice) {
+        makeRecords();
+        return;
+    }
+    // The audio library would report every call that finds no device, on every sound played.
+    sf::err().rdbuf(nullptr);
+    Platform::withQuietStandardError(makeRecords);
 }
 
 ResourceManager::~ResourceManager() = default;
@@ -25,12 +38,19 @@ ResourceManager& ResourceManager::getInstance() {
 
 int ResourceManager::startUp() {
     started = true;
+    // Said at the first start, when the log is open, however early the records were made.
+    if (!soundDevice && !noDeviceSaid) {
+        noDeviceSaid = true;
+        LogManager::getInstance().writeError(
+            "no sound device could be opened; playing without sound");
+    }
     LogManager::getInstance().writeLog(0, "Resource Manager successfully started");
     return 0;
 }
 
 void ResourceManager::shutDown() {
     started = false;
+    sayUnreadSprites();
     for (int i = 0; i < spriteCount; ++i) {
         delete sprites[i];
         sprites[i] = nullptr;
@@ -47,19 +67,17 @@ int ResourceManager::loadSprite(std::string fileName, std::string label) {
                      label.c_str());
         return -1;
     }
-    std::ifstream file(fileName);
-    if (!file.is_open()) {
-        log.writeLog(5, "RESOURCE MANAGER ERROR: COULD NOT FIND FILE %s\n", fileName.c_str());
+    SpriteFileResult result = SpriteFileParser().readFile(fileName, label);
+    linesRead = result.linesRead;
+    report(fileName, result);
+    if (!result.sprite)
         return -1;
-    }
-    Sprite* sprite = readSprite(file, std::move(label));
-    if (!sprite)
-        return -1;
-    sprites[spriteCount++] = sprite;
+    sprites[spriteCount++] = result.sprite.release();
     return 0;
 }
 
 Sprite* ResourceManager::getSprite(std::string label) const {
+    sayUnreadSprites();
     for (int i = 0; i < spriteCount; ++i) {
         if (sprites[i]->labelRef() == label)
             return sprites[i];
@@ -99,7 +117,8 @@ int ResourceManager::loadMusic(std::string fileName, std::string label) {
         log.writeLog(3, "Attempted to add additional music but resource manager was full\n");
         return -1;
     }
-    if (musics[musicCount].load(fileName) == -1) {
+    // Without a device a stream would only spin; its label stays, and it plays nothing.
+    if (soundDevice && musics[musicCount].load(fileName) == -1) {
         log.writeLog(3, "Failed to find music with file name %s\n", fileName.c_str());
         return -1;
     }
@@ -115,224 +134,79 @@ sf::Music* ResourceManager::getMusic(std::string label) {
     return nullptr;
 }
 
-std::string ResourceManager::readSpriteLine(std::ifstream& file) {
-    std::string line;
-    std::getline(file, line);
-    // getline fails only when it took nothing, so this counts a cut-short last line too.
-    if (!file.fail()) {
-        ++linesRead;
-        bytesRead += static_cast<long long>(line.size()) + (file.eof() ? 0 : 1);
+int ResourceManager::playSound(std::string label) {
+    sf::Sound* sound = getSound(label);
+    if (!sound) {
+        if (unknownSoundsSaid.insert(label).second)
+            LogManager::getInstance().writeLog(3, "No sound has the label %s\n", label.c_str());
+        return -1;
     }
-    // A line that the end of the file cut short is lost, as is a failed read.
-    if (!file.good()) {
-        LogManager::getInstance().writeLog(5, "Error getting line\n");
-        return "";
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
+    if (!soundDevice)
+        return 0;
+    sound->setLoop(false);
+    sound->play();
+    return 0;
 }
 
-std::list<std::string> ResourceManager::readSection(std::ifstream& file, std::string name) {
-    LogManager& log = LogManager::getInstance();
-    const std::string opening = "<" + name + ">";
-    const std::string closing = "</" + name + ">";
-    if (readSpriteLine(file) != opening) {
-        log.writeLog(5, "Error reading data beginning with delimiter %s\n", name.c_str());
-        return {};
+void ResourceManager::pauseMusic() {
+    for (int i = 0; i < musicCount; ++i) {
+        sf::Music& music = *musics[i].getMusic();
+        pausedByUs[i] = music.getStatus() == sf::SoundSource::Playing;
+        if (pausedByUs[i])
+            music.pause();
     }
-    std::list<std::string> lines;
-    for (std::string line = readSpriteLine(file); line != closing; line = readSpriteLine(file)) {
-        if (line.empty()) {
-            log.writeLog(5, "Error reading data ending with delimiter %s\n", name.c_str());
-            return {};
-        }
-        lines.push_back(std::move(line));
-    }
-    return lines;
 }
 
-int ResourceManager::findIntKey(std::list<std::string>& lines, std::string key) {
-    for (auto line = lines.begin(); line != lines.end(); ++line) {
-        if (line->compare(0, key.size(), key) != 0)
+void ResourceManager::resumeMusic() {
+    for (int i = 0; i < musicCount; ++i) {
+        if (!pausedByUs[i])
             continue;
-        // The character after the key is a separator, whatever it is.
-        const std::size_t valueStart = key.size() + 1;
-        const std::string valueText = line->size() > valueStart ? line->substr(valueStart) : "";
-        const int value = std::atoi(valueText.c_str());
-        lines.erase(line);
-        return value;
+        pausedByUs[i] = false;
+        // A paused stream plays on from where it stood.
+        if (musics[i].getMusic()->getStatus() == sf::SoundSource::Paused)
+            musics[i].getMusic()->play();
     }
-    return -1;
-}
-
-std::string ResourceManager::findColorKey(std::list<std::string>& lines) {
-    const std::string key = "color ";
-    for (auto line = lines.begin(); line != lines.end(); ++line) {
-        if (line->compare(0, key.size(), key) != 0)
-            continue;
-        std::string name = line->substr(key.size());
-        lines.erase(line);
-        return name;
-    }
-    LogManager::getInstance().writeLog(5, "Unable to find token %s\n", key.c_str());
-    return "";
-}
-
-Frame ResourceManager::nextFrame(std::list<std::string>& lines, int width, int height) {
-    LogManager& log = LogManager::getInstance();
-    const auto front = [&lines]() { return lines.empty() ? std::string() : lines.front(); };
-    const auto dropFront = [&lines]() {
-        if (!lines.empty())
-            lines.pop_front();
-    };
-    std::string characters;
-    for (int row = 0; row < height; ++row) {
-        // With no lines left every further row of width 0 would match the same nothing, so the
-        // outcome is already known; stopping keeps a huge height from looping for ever.
-        if (lines.empty() && width == 0)
-            break;
-        const std::string line = front();
-        if (static_cast<int>(line.size()) != width) {
-            log.writeLog(5, "Error matching frame, expected: %d, recevied: %d\n", width,
-                         static_cast<int>(line.size()));
-            return Frame();
-        }
-        dropFront();
-        characters += line;
-    }
-    if (front() != endToken) {
-        log.writeLog(5,
-                     "Error parsing frame with width %d and height %d (Could not find end "
-                     "token)\n",
-                     width, height);
-        return Frame();
-    }
-    dropFront();
-    return Frame(width, height, std::move(characters));
 }
 
 Color ResourceManager::colorFromName(std::string name) {
-    for (char& letter : name)
-        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    static const char* const names[] = {"black", "red",     "green", "yellow",
-                                        "blue",  "magenta", "cyan",  "white"};
-    for (int code = 0; code < 8; ++code) {
-        if (name == names[code])
-            return static_cast<Color>(code);
-    }
-    return Color::Undefined;
+    return SpriteFileParser::colorFromName(std::move(name));
 }
 
-namespace {
-
-constexpr long long unknownSize = -1;
-// Before a pipe has been read, no count that is not negative can be ruled out.
-constexpr long long anyFrameCount = std::numeric_limits<long long>::max();
-
-// Bytes in the whole file, or unknownSize when the stream cannot tell (a pipe); the read position
-// is kept.
-long long fileSize(std::ifstream& file) {
-    const std::streampos start = file.tellg();
-    if (start < 0) {
-        file.clear();
-        return unknownSize;
-    }
-    file.seekg(0, std::ios::end);
-    const std::streampos end = file.tellg();
-    file.clear();
-    file.seekg(start);
-    return end < 0 ? unknownSize : static_cast<long long>(end);
-}
-
-// Every frame needs at least its "end" line and line feed, so a file can hold no more than this.
-long long mostFramesIn(long long bytes) {
-    return bytes / 4;
-}
-
-} // namespace
-
-Sprite* ResourceManager::readSprite(std::ifstream& file, std::string label) {
+void ResourceManager::report(const std::string& fileName, const SpriteFileResult& result) {
     LogManager& log = LogManager::getInstance();
-    linesRead = 0;
-    bytesRead = 0;
-    const long long bytes = fileSize(file);
-    const bool sizeKnown = bytes != unknownSize;
-    std::list<std::string> header = readSection(file, headerToken);
-    const int frames = findIntKey(header, "frames");
-    const int width = findIntKey(header, "width");
-    const int height = findIntKey(header, "height");
-    const int slowdown = findIntKey(header, "slowdown");
-    int transparency = findIntKey(header, "transparency");
-    std::string colorName = findColorKey(header);
-    const long long mostFrames = sizeKnown ? mostFramesIn(bytes) : anyFrameCount;
-    if (!headerIsComplete(frames, width, height, slowdown, label, mostFrames)) {
-        file.close();
-        return nullptr;
-    }
-    if (colorName.empty()) {
-        log.writeLog(5,
-                     "Error: Failed to parse color of sprite with label %s, set to default "
-                     "color white\n",
-                     label.c_str());
-        colorName = "white";
-    }
-    if (transparency == -1)
-        transparency = 0;
-    std::list<std::string> body = readSection(file, bodyToken);
-    // A pipe's length is known only once it has been read: its frames can lie only in what the
-    // header and the body took from it, so the count is bounded by that before it is allocated.
-    if (!sizeKnown && !frameCountFits(frames, mostFramesIn(bytesRead), label)) {
-        file.close();
-        return nullptr;
-    }
-    Sprite* sprite = new Sprite(frames);
-    sprite->setWidth(width);
-    sprite->setHeight(height);
-    sprite->setTransparency(static_cast<char>(transparency & 0xff));
-    sprite->setSlowdown(slowdown);
-    sprite->setColor(colorFromName(colorName));
-    sprite->setLabel(label);
-    for (int i = 0; i < frames; ++i)
-        sprite->addFrame(nextFrame(body, width, height));
-    file.close();
-    return sprite;
+    for (const SpriteDiagnostic& diagnostic : result.messages)
+        log.writeLog(5, "%s", diagnostic.message.c_str());
+    if (!result.unreadable.empty())
+        unreadSprites.emplace_back(fileName, result.unreadable);
 }
 
-bool ResourceManager::headerIsComplete(int frames, int width, int height, int slowdown,
-                                       const std::string& label, long long mostFrames) {
-    LogManager& log = LogManager::getInstance();
-    if (frames == -1) {
-        log.writeLog(5, "Error: Filed to parse frame count of sprite with label %s\n",
-                     label.c_str());
-        return false;
+void ResourceManager::sayUnreadSprites() const {
+    if (unreadSprites.empty())
+        return;
+    // Enough to see what is wrong; the log names every one.
+    constexpr std::size_t mostNamed = 10;
+    const std::size_t count = unreadSprites.size();
+    // Each file is in the log already, so this is said on standard error alone.
+    const char* const program = Platform::programName();
+    if (count == 1) {
+        std::fprintf(stderr,
+                     "%s: a sprite file could not be read, so nothing that shows it is drawn: %s "
+                     "(%s)\n",
+                     program, unreadSprites[0].first.c_str(), unreadSprites[0].second.c_str());
+    } else {
+        std::fprintf(stderr,
+                     "%s: %zu sprite files could not be read, so nothing that shows them is "
+                     "drawn:\n",
+                     program, count);
+        for (std::size_t i = 0; i < count && i < mostNamed; ++i)
+            std::fprintf(stderr, "  %s (%s)\n", unreadSprites[i].first.c_str(),
+                         unreadSprites[i].second.c_str());
+        if (count > mostNamed)
+            std::fprintf(stderr, "  and %zu more, each named in %s\n", count - mostNamed,
+                         LogManager::getInstance().getFileName());
     }
-    if (!frameCountFits(frames, mostFrames, label))
-        return false;
-    if (slowdown == -1) {
-        log.writeLog(5, "Error: Filed to parse slowdown of sprite with label %s\n", label.c_str());
-        return false;
-    }
-    if (width == -1) {
-        log.writeLog(5, "Error: Failed to parse width of sprite with label %s\n", label.c_str());
-        return false;
-    }
-    if (height == -1) {
-        log.writeLog(5, "Error: Failed to parse height of sprite with label %s\n", label.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool ResourceManager::frameCountFits(int frames, long long mostFrames, const std::string& label) {
-    // The count becomes the sprite's capacity, so a negative one or one that the file could not
-    // hold is refused before anything is allocated from it.
-    if (frames >= 0 && frames <= mostFrames)
-        return true;
-    LogManager::getInstance().writeLog(
-        5, "Error: Frame count %d of sprite with label %s is out of range\n", frames,
-        label.c_str());
-    return false;
+    std::fflush(stderr);
+    unreadSprites.clear();
 }
 
 } // namespace tb

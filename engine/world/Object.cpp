@@ -24,6 +24,15 @@ int Object::eventHandler(const Event*) {
 }
 
 int Object::draw() {
+    // An object without a sprite is said once, by name, not on every draw.
+    if (!animation.getSprite()) {
+        if (!spritelessSaid)
+            LogManager::getInstance().writeLog(
+                5, "Animaiton Error: Attempted to animate a NULL sprite (object %d, type %s)\n", id,
+                type.c_str());
+        spritelessSaid = true;
+        return -1;
+    }
     return animation.draw(position);
 }
 
@@ -69,9 +78,13 @@ int Object::setAltitude(int newAltitude) {
 }
 
 int Object::setSprite(std::string label) {
-    Sprite* sprite = ResourceManager::getInstance().getSprite(std::move(label));
-    if (!sprite)
+    Sprite* sprite = ResourceManager::getInstance().getSprite(label);
+    if (!sprite) {
+        LogManager::getInstance().writeLog(5,
+                                           "No sprite has the label \"%s\" (object %d, type %s)\n",
+                                           label.c_str(), id, type.c_str());
         return -1;
+    }
     animation.setSprite(sprite);
     const float width = static_cast<float>(sprite->getWidth());
     const float height = static_cast<float>(sprite->getHeight());

@@ -3,6 +3,7 @@
 #include <thrimble/CollisionIndex.h>
 #include <thrimble/DisplayManager.h>
 #include <thrimble/EventCollision.h>
+#include <thrimble/EventHandlerError.h>
 #include <thrimble/EventOut.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/Object.h>
@@ -68,7 +69,7 @@ ObjectList WorldManager::getAllObjects() const {
 void WorldManager::broadcastEvent(const Event* event) {
     // The count is read afresh after every handler, which may add or remove objects.
     for (int i = 0; i < objectList.getCount(); ++i)
-        objectList[i]->eventHandler(event);
+        deliverEvent(objectList[i], event);
 }
 
 int WorldManager::markForDelete(Object* object) {
@@ -104,8 +105,8 @@ int WorldManager::moveObject(Object* object, Vector position) {
             collision.setPosition(position);
             collision.setObject1(object);
             collision.setObject2(other);
-            object->eventHandler(&collision);
-            other->eventHandler(&collision);
+            deliverEvent(object, &collision);
+            deliverEvent(other, &collision);
             if (object->getSolidity() == Solidity::Blocking &&
                 other->getSolidity() == Solidity::Blocking)
                 refused = true;
@@ -118,7 +119,7 @@ int WorldManager::moveObject(Object* object, Vector position) {
     centreViewOn(position);
     if (boxesOverlap(oldBox, worldBox) && !boxesOverlap(placedBox(object, position), worldBox)) {
         EventOut out;
-        object->eventHandler(&out);
+        deliverEvent(object, &out);
         LogManager::getInstance().writeLog(-1, "Object with id %d was sent an out of bounds evet\n",
                                            object->getId());
     }

@@ -14,7 +14,8 @@ public:
     static LogManager& getInstance();
     ~LogManager() override;
 
-    // Opens (and empties) the log file; -1 when it cannot be opened.
+    // Opens (and empties) the log file; -1 when it cannot be opened. A log that cannot be
+    // opened, or later written (a full disk), is said once on standard error.
     int startUp() override;
     void shutDown() override;
 
@@ -26,18 +27,29 @@ public:
 
     void setFlush(bool doFlush);
 
+    // Says a failure the user must hear of: one line on standard error after the program's name,
+    // and the same line in the log at level 10. The format ends without a line feed.
+    void writeError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // The threshold of levelled writes: 1 keeps the trace lines (0 and below) out of the file;
+    // lower it to read them while debugging.
+    void setLogLevel(int level) { logLevel = level; }
+
     const char* getFileName() const { return fileName; }
     int getLogLevel() const { return logLevel; }
 
 private:
     LogManager();
     int writeEntry(const char* format, std::va_list arguments);
+    void noteWriteFailure(int error);
 
     const char* fileName = "Debugthrimble.log";
     bool flush = false;
     std::FILE* logFile = nullptr;
     int logLevel = 1;
     char timeStamp[30] = {};
+    bool openFailureSaid = false;
+    bool writeFailed = false;
 };
 
 } // namespace tb

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace tb {
 
@@ -42,10 +43,39 @@ public:
     static void releaseTimerResolution(int milliseconds);
     static int timerResolutionRequests();
 
-    // Asks the game loop to end after the pass in progress (from a signal handler).
+    // Asks the game loop to end after the pass in progress (from a signal handler) when the
+    // program is interrupted, terminated or loses its terminal.
     static void installStopSignals();
+    // Lets the program go on when its standard output is a pipe that nobody reads any more.
+    static void ignoreClosedOutput();
     static bool stopRequested();
     static void clearStopRequest();
+
+    // One copy of a program at a time: an exclusive lock on a file, held until the process
+    // ends. `Unavailable` when the file cannot be made (a read-only directory): the caller
+    // then goes on unguarded rather than not at all.
+    enum class Lock { Held, HeldByAnother, Unavailable };
+    static Lock holdSingleCopyLock(const std::string& path);
+    // A line the holder of the lock leaves in its file for a later copy (where its window is),
+    // and the line a later copy finds there; empty when none was left.
+    static void leaveSingleCopyNote(const std::string& note);
+    static std::string singleCopyNote(const std::string& path);
+
+    // The name the program was started by, without its folder, for the lines it writes to
+    // standard error.
+    static const char* programName();
+
+    // Whether the default sound device opens. The audio library gives no sign of its own:
+    // without a device it reports every failed call, and a music stream spins a core. Whatever
+    // the audio libraries say on standard error while trying is dropped.
+    static bool soundDeviceOpens();
+
+    // Whether the process could still map that many bytes of address space (a limit such as
+    // `ulimit -v` says no); nothing stays mapped.
+    static bool addressSpaceLeft(unsigned long long bytes);
+
+    // Runs `action` with the standard error stream pointed at nothing.
+    static void withQuietStandardError(const std::function<void()>& action);
 
     // Test hooks: replace a source; an empty function restores the system's.
     static void setWallClockSource(std::function<WallTime()> source);

@@ -6,6 +6,8 @@
 #include <SFML/System/Vector2.hpp>
 #include <SFML/Window/WindowHandle.hpp>
 
+#include <functional>
+
 namespace tb {
 
 class DesktopWindow {
@@ -30,11 +32,26 @@ public:
     // Switches the window manager's full screen state of the window on or off.
     void toggleFullScreen();
 
+    // Asks the window manager to bring a window, this program's or another's, to the front;
+    // false when no display could be reached.
+    static bool activate(unsigned long windowId);
+
+    // Takes over the X errors of every connection of the process, once: an error about the
+    // attached window (another program destroyed it) marks it gone rather than ending the
+    // program, and a lost server runs `onServerLost` (which logs and shuts down whatever it
+    // can without the server) before the process ends with status 1, as it then must.
+    static void handleErrors(std::function<void()> onServerLost);
+    // Whether the window was destroyed by another program since it was attached.
+    bool isGone();
+    // Whether the X server has gone away; nothing may speak to it any more.
+    static bool serverLost();
+
 private:
     bool readCardinals(unsigned long window, const char* property, long* values, int count);
 
     void* display = nullptr; // the Xlib Display
     unsigned long window = 0;
+    bool gone = false;
 };
 
 } // namespace tb

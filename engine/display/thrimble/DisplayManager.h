@@ -18,10 +18,18 @@
 #include <SFML/Graphics/VertexArray.hpp>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tb {
+
+// Where a string stands against the column it is drawn at.
+enum class Alignment : int {
+    Centred, // the middle character on the column (the default)
+    Left,    // the first character on the column
+    Right,   // the last character on the column
+};
 
 inline const std::string defaultWindowTitle = "Thrimble";
 inline const std::string defaultFontFile = "Fonts/tb-AnonymousPro.ttf";
@@ -45,6 +53,16 @@ public:
 
     // Draws a string on one row, centred on the position's column; -1 without a window.
     int drawString(Vector worldPosition, std::string text, Color color);
+    // The same, standing on the column as `alignment` says.
+    int drawString(Vector worldPosition, std::string text, Color color, Alignment alignment);
+
+    // The world position of the cell that holds a picture pixel (as mouse events report them),
+    // whole cells of 12 by 32 pixels counted from the view's corner; and the picture pixel of a
+    // cell's top-left corner. Pixels outside the picture give cells outside the view.
+    Vector pixelToCell(Vector picturePixel) const;
+    Vector cellToPixel(Vector worldPosition) const;
+    int getCellWidth() const { return cellWidth; }
+    int getCellHeight() const { return cellHeight; }
 
     // Fills whole cells from a world position with a colour, over what the frame drew there
     // before; -1 without a window. A notice over moving things stays legible on it.
@@ -72,6 +90,12 @@ public:
     sf::FloatRect getPictureArea() const;
     // Asks the window manager for full screen, or back to the size and place before.
     void toggleFullScreen();
+    // Whether another program destroyed the window; the input manager then ends the game as a
+    // close request does.
+    bool isWindowGone();
+    // What to do, besides saying so, when the X server goes away; the process then ends with
+    // status 1. The game manager shuts everything down that needs no server.
+    void setServerLostAction(std::function<void()> action);
 
     int getCellsAcross() const { return cellsAcross; }
     int getCellsDown() const { return cellsDown; }
@@ -95,6 +119,8 @@ private:
     };
 
     void fitWindowToWorkArea();
+    // The largest whole or half-number scale of the picture that the room holds.
+    sf::Vector2u halfStepFit(sf::Vector2u room) const;
     sf::Vector2f toWindowPixel(sf::Vector2f picturePixel) const;
     const CachedGlyph& glyphFor(char character);
     bool queueMatchesShownFrame() const;
@@ -131,6 +157,7 @@ private:
     int unchangedSwaps = 0;
     static constexpr int swapsBetweenRefreshes = 15;
     std::string failureReason;
+    std::function<void()> serverLostAction;
 };
 
 } // namespace tb

@@ -1,26 +1,35 @@
 // Starts and stops every other manager in a fixed order and runs the game loop, one pass per frame.
-// The single instance owns the loop's timing state; the other managers are singletons of their own.
+// The single instance owns the loop's timing state, the pause and the timers; the other managers
+// are singletons of their own.
 #pragma once
 
 #include <thrimble/Manager.h>
 
 #include <string>
+#include <vector>
 
 namespace tb {
+
+class Object;
 
 class GameManager : public Manager {
 public:
     static GameManager& getInstance();
 
-    // Starts log, resource, world, display and input, then sizes the world; -1 on game over.
+    // Starts log, resource, world, display and input, then sizes the world. -1 on game over, and
+    // -1 when no window opened (said on standard error and in the log): without a window
+    // nothing could end the loop.
     int startUp() override;
     // Stops world, resource, input, display and log, in that order.
     void shutDown() override;
 
-    // Runs passes until game over is set; it is tested only between passes.
-    void run();
+    // Runs passes until game over is set; it is tested only between passes. Returns the
+    // program's exit status: 0, or 1 when a pass failed (an event handler threw, or memory ran
+    // out), which is said on standard error and in the log and ends the loop. The program then
+    // shuts down as usual and returns the status from main.
+    int run();
 
-    // One pass: step event, input, update, draw, swap, then sleep out the frame.
+    // One pass: step event, timers, input, update, draw, swap, then sleep out the frame.
     void pass(class Clock& clock);
 
     // While switched on, the window's losing its focus pauses the game until the focus comes
@@ -30,7 +39,25 @@ public:
     void neverPause();
     // The window's focus, as the input manager hears of it.
     void setWindowFocus(bool focused);
+
+    // The game's own pause, as a pause key would ask: no step events, no timers counted, no
+    // velocities applied, while keyboard and mouse events still come (to resume by) and the
+    // world is still drawn. Playing music pauses with the game, for either pause, and plays on
+    // from where it stood. Objects marked for deletion meanwhile go at the first pass after.
+    void pauseGame();
+    void resumeGame();
+    bool isGamePaused() const { return gamePaused; }
+    // Paused by the game or by a lost focus.
     bool isPaused() const { return paused; }
+    bool isPausedForFocus() const { return focusPaused; }
+
+    // Sends the object an EventTimer named `name` after `steps` unpaused passes, in the pass's
+    // step phase, and again every `steps` passes when repeating. -1 for a null object or fewer
+    // than 1 step. A timer of an object that has left the world is dropped.
+    int startTimer(Object* object, int steps, std::string name, bool repeating = false);
+    // Stops the object's timers of that name; -1 when it had none.
+    int stopTimer(const Object* object, const std::string& name);
+    int getTimerCount() const { return static_cast<int>(timers.size()); }
 
     void setGameOver();
     bool getGameOver() const { return gameOver; }
@@ -38,21 +65,39 @@ public:
     int getLoopTime() const { return loopTime; }
     int getSleepTime() const { return sleepTime; }
     int getStepCount() const { return stepCount; }
+    // 1 once a pass has failed, otherwise 0: what run returns.
+    int getExitStatus() const { return exitStatus; }
 
 private:
     GameManager();
 
-    void setPaused(bool on);
+    struct Timer {
+        Object* object;
+        int objectId;
+        std::string name;
+        int steps;
+        int left;
+        bool repeating;
+    };
+
+    void updatePause();
     void drawPauseNotice() const;
+    void countTimers();
+    void forgetTimersOf(int objectId);
+    void failPass(const char* what);
 
     bool gameOver = false;
     bool pausesWhenUnfocused = false;
+    bool focusPaused = false;
+    bool gamePaused = false;
     bool paused = false;
     std::string pauseNotice;
     int frameTime = 33;
     int loopTime = 0;
     int sleepTime = 0;
     int stepCount = 0;
+    int exitStatus = 0;
+    std::vector<Timer> timers;
 };
 
 } // namespace tb

@@ -7,14 +7,16 @@
 #include <thrimble/MusicResource.h>
 #include <thrimble/SoundResource.h>
 
-#include <fstream>
-#include <list>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tb {
 
-class Frame;
 class Sprite;
+struct SpriteFileResult;
 
 constexpr int maxSprites = 500;
 constexpr int maxSounds = 50;
@@ -41,20 +43,26 @@ public:
     int loadMusic(std::string fileName, std::string label);
     sf::Music* getMusic(std::string label);
 
+    // Plays the sound under the label from its start, once; -1 (said once a label in the log)
+    // when no sound has it. Without a sound device it plays nothing and returns 0.
+    int playSound(std::string label);
+
+    // Pauses every music that is playing, and later plays on from where each stood the ones
+    // that this paused; the game manager does both with a paused game.
+    void pauseMusic();
+    void resumeMusic();
+
+    // Whether a sound device opened. Without one, sounds and music are kept under their labels
+    // but play nothing, the audio library's reports of each failed call are dropped, and no
+    // music stream is opened, since a stream without its device spins a core.
+    bool hasSoundDevice() const { return soundDevice; }
+
     int getSpriteCount() const { return spriteCount; }
     int getSoundCount() const { return soundCount; }
     int getMusicCount() const { return musicCount; }
 
-    // The sprite reader's steps, used by loadSprite and by the sprite checker.
-    std::string readSpriteLine(std::ifstream& file);
-    std::list<std::string> readSection(std::ifstream& file, std::string name);
-    int findIntKey(std::list<std::string>& lines, std::string key);
-    std::string findColorKey(std::list<std::string>& lines);
-    Frame nextFrame(std::list<std::string>& lines, int width, int height);
+    // The engine colour of a colour name in a sprite file; Color::Undefined for any other text.
     Color colorFromName(std::string name);
-
-    // Reads a whole sprite from an open file and closes it; null when the header fails.
-    Sprite* readSprite(std::ifstream& file, std::string label);
 
     // Lines that the last sprite load took from its file, so a checker can say where it stopped.
     int getLinesRead() const { return linesRead; }
@@ -62,24 +70,26 @@ public:
 private:
     ResourceManager();
 
-    // Checks the required header values in their fixed order, logging the first one that fails.
-    bool headerIsComplete(int frames, int width, int height, int slowdown, const std::string& label,
-                          long long mostFrames);
-    // Whether a frame count is one that a file of that many frames at most can hold; logs why not.
-    bool frameCountFits(int frames, long long mostFrames, const std::string& label);
-
-    const std::string headerToken = "HEADER";
-    const std::string bodyToken = "BODY";
-    const std::string endToken = "end";
+    // Logs what a sprite file's reading met; keeps the file for the notice when it was unreadable.
+    void report(const std::string& fileName, const SpriteFileResult& result);
+    // Says once on standard error which sprite files could not be read since it was last said.
+    void sayUnreadSprites() const;
 
     Sprite* sprites[maxSprites] = {};
     int spriteCount = 0;
-    SoundResource sounds[maxSounds];
+    // Looked for before the sound records are made: making them opens the device.
+    bool soundDevice = false;
+    bool noDeviceSaid = false;
+    std::unique_ptr<SoundResource[]> sounds;
     int soundCount = 0;
-    MusicResource musics[maxMusics];
+    std::unique_ptr<MusicResource[]> musics;
     int musicCount = 0;
+    std::unique_ptr<bool[]> pausedByUs;
+    std::set<std::string> unknownSoundsSaid;
     int linesRead = 0;
-    long long bytesRead = 0;
+    // Sprite files that could not be read, with why, not yet said on standard error: said at
+    // the first lookup after the loads (when the game begins to use its sprites) or at shutDown.
+    mutable std::vector<std::pair<std::string, std::string>> unreadSprites;
 };
 
 } // namespace tb

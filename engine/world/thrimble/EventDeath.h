@@ -1,5 +1,5 @@
-// Tells every object that the game is ending; the type name has no engine prefix.
-// Made on the sender's stack and destroyed after one delivery.
+// Tells every object that the game is ending; the type name has no engine prefix. The engine
+// never sends one: a game that wants it makes one on its stack and broadcasts it.
 #pragma once
 
 #include <thrimble/Event.h>

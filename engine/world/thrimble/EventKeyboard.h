@@ -77,7 +77,26 @@ enum class Key : int {
     Num8,
     Num9,
     Num0,
+    Backspace,
+    Delete,
+    Numpad0,
+    Numpad1,
+    Numpad2,
+    Numpad3,
+    Numpad4,
+    Numpad5,
+    Numpad6,
+    Numpad7,
+    Numpad8,
+    Numpad9,
+    NumpadPlus,
+    NumpadMinus,
+    NumpadMultiply,
+    NumpadDivide,
 };
+
+// One past the last key code, for tables indexed by key.
+constexpr int keyCount = static_cast<int>(Key::NumpadDivide) + 1;
 
 enum class KeyboardAction : int {
     Undefined = -1,

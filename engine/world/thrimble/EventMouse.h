@@ -1,5 +1,6 @@
-// A mouse button going down or the pointer moving, with the pointer's position in window pixels.
-// The input manager makes one per window mouse event and passes it to every object.
+// A mouse button going down or the pointer moving, with the pointer's position in the picture's
+// pixels (1536 by 1152, however large the window shows it; DisplayManager::pixelToCell gives its
+// cell). The input manager makes one per window mouse event and passes it to every object.
 #pragma once
 
 #include <thrimble/Event.h>

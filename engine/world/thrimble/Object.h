@@ -88,6 +88,8 @@ private:
     int altitude = 2;
     std::string type;
     Animation animation;
+    // Whether the missing sprite has been said in the log.
+    bool spritelessSaid = false;
 };
 
 } // namespace tb
