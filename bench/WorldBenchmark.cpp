@@ -1,5 +1,6 @@
-// The world's per-pass cost against the bare N x N box test that it answers, for objects spread
-// apart and for objects packed together, and the cost of a log write below the threshold.
+// The world's per-pass cost against the bare N x N box test that it answers, for the layouts a
+// level can take (objects spread apart or packed together, long walls, objects flown far off,
+// a row of objects far apart), and the cost of a log write below the threshold.
 #include <thrimble/LogManager.h>
 #include <thrimble/Object.h>
 #include <thrimble/WorldManager.h>
@@ -10,17 +11,46 @@
 
 namespace {
 
-enum class Layout { Spread, Dense };
+enum class Layout { Spread, Dense, LongWalls, WallsAndMovers, FarOff, Row };
 
-// N objects one cell square, on a grid 100 across. Spread: two cells apart, all drifting the same
+// Spread: objects one cell square on a grid 100 across, two cells apart, all drifting the same
 // way, so that no two ever meet. Dense: one cell apart, passable, each touching its neighbours and
-// drifting into them, so that every move meets up to nine.
-void placeObjects(const std::vector<tb::Object*>& objects, Layout layout) {
-    const float spacing = layout == Layout::Spread ? 2.0f : 1.0f;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        objects[i]->setPosition(tb::Vector(static_cast<float>(i % 100) * spacing,
-                                           static_cast<float>(i / 100) * spacing));
+// drifting into them, so that every move meets up to nine. LongWalls: walls 65 by 1, 15 to a row,
+// drifting as Spread does. WallsAndMovers: every other object such a wall, standing still, and
+// the rest Spread's objects moving between the rows of walls. FarOff: objects flown out of the
+// world and never deleted, a million cells apart from 5e6 to 2e9. Row: one row, 256 cells apart.
+bool isWall(Layout layout, std::size_t i) {
+    return layout == Layout::LongWalls || (layout == Layout::WallsAndMovers && i % 2 == 0);
+}
+
+tb::Vector placeOf(Layout layout, std::size_t i) {
+    const auto at = [](double x, double y) {
+        return tb::Vector(static_cast<float>(x), static_cast<float>(y));
+    };
+    switch (layout) {
+    case Layout::Spread:
+        return at(static_cast<double>(i % 100) * 2, static_cast<double>(i / 100) * 2);
+    case Layout::Dense:
+        return at(static_cast<double>(i % 100), static_cast<double>(i / 100));
+    case Layout::LongWalls:
+        return at(static_cast<double>(i % 15) * 70, static_cast<double>(i / 15) * 2);
+    case Layout::WallsAndMovers: {
+        const std::size_t k = i / 2;
+        if (i % 2 == 0)
+            return at(static_cast<double>(k % 15) * 70, static_cast<double>(k / 15) * 4);
+        return at(static_cast<double>(k % 100) * 10, static_cast<double>(k / 100) * 4 + 2);
     }
+    case Layout::FarOff:
+        return at(5e6 + static_cast<double>(i) * 1e6, static_cast<double>(i % 36));
+    case Layout::Row:
+        return at(static_cast<double>(i) * 256, 10);
+    }
+    return {};
+}
+
+void placeObjects(const std::vector<tb::Object*>& objects, Layout layout) {
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        objects[i]->setPosition(placeOf(layout, i));
 }
 
 std::vector<tb::Object*> makeObjects(int count, Layout layout) {
@@ -33,12 +63,14 @@ std::vector<tb::Object*> makeObjects(int count, Layout layout) {
     std::vector<tb::Object*> objects;
     for (int i = 0; i < count; ++i) {
         tb::Object* object = new tb::Object;
-        object->setBox(tb::Box(tb::Vector(-0.5f, -0.5f), 1, 1));
-        if (layout == Layout::Spread) {
-            object->setVelocity(tb::Vector(0.0001f, 0.0001f));
-        } else {
+        const bool wall = isWall(layout, static_cast<std::size_t>(i));
+        object->setBox(wall ? tb::Box(tb::Vector(-32.5f, -0.5f), 65, 1)
+                            : tb::Box(tb::Vector(-0.5f, -0.5f), 1, 1));
+        if (layout == Layout::Dense) {
             object->setSolidity(tb::Solidity::Passable);
             object->setVelocity(i % 2 ? tb::Vector(0.25f, 0.125f) : tb::Vector(-0.125f, 0.25f));
+        } else if (!(wall && layout == Layout::WallsAndMovers)) {
+            object->setVelocity(tb::Vector(0.0001f, 0.0001f));
         }
         objects.push_back(object);
     }
@@ -46,8 +78,8 @@ std::vector<tb::Object*> makeObjects(int count, Layout layout) {
     return objects;
 }
 
-// Spread: a fixed number of passes for every N, so that all drift equally far. Dense: the objects
-// are put back in their pack before every pass, outside the timing.
+// A fixed number of passes for every N, so that all drift equally far; Dense's objects are put
+// back in their pack before every pass, outside the timing.
 void WorldUpdate(benchmark::State& state, Layout layout) {
     const std::vector<tb::Object*> objects = makeObjects(static_cast<int>(state.range(0)), layout);
     tb::WorldManager& world = tb::WorldManager::getInstance();
@@ -62,12 +94,15 @@ void WorldUpdate(benchmark::State& state, Layout layout) {
     world.shutDown();
 }
 
-// What update must do at the least: each object's moved box against every other object's box.
+// What update must do at the least: each moving object's moved box against every other object's
+// box.
 void BareBoxLoop(benchmark::State& state, Layout layout) {
     const std::vector<tb::Object*> objects = makeObjects(static_cast<int>(state.range(0)), layout);
     for (auto _ : state) {
         int overlaps = 0;
         for (tb::Object* mover : objects) {
+            if (mover->getSpeed() == 0)
+                continue;
             const tb::Box moved = tb::placedBox(mover, mover->getPosition() + mover->getVelocity());
             for (const tb::Object* other : objects) {
                 if (other != mover &&
@@ -91,33 +126,22 @@ void LogWriteBelowThreshold(benchmark::State& state) {
     log.shutDown();
 }
 
+void sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+}
+
 } // namespace
 
-BENCHMARK_CAPTURE(WorldUpdate, Spread, Layout::Spread)
-    ->Iterations(1000)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BareBoxLoop, Spread, Layout::Spread)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(WorldUpdate, Dense, Layout::Dense)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BareBoxLoop, Dense, Layout::Dense)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMicrosecond);
+#define THRIMBLE_LAYOUT(name, passes)                                                              \
+    BENCHMARK_CAPTURE(WorldUpdate, name, Layout::name)->Apply(sizes) passes;                       \
+    BENCHMARK_CAPTURE(BareBoxLoop, name, Layout::name)->Apply(sizes);
+
+THRIMBLE_LAYOUT(Spread, ->Iterations(1000))
+THRIMBLE_LAYOUT(Dense, )
+THRIMBLE_LAYOUT(LongWalls, ->Iterations(1000))
+THRIMBLE_LAYOUT(WallsAndMovers, ->Iterations(1000))
+THRIMBLE_LAYOUT(FarOff, ->Iterations(1000))
+THRIMBLE_LAYOUT(Row, ->Iterations(1000))
 BENCHMARK(LogWriteBelowThreshold);
 
 BENCHMARK_MAIN();

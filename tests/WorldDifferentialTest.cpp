@@ -1,8 +1,9 @@
 // The world against a plain model of it: seeded random scenarios of making, moving, changing,
-// marking, deleting, removing and inserting objects, with handlers that do the same during
-// collision and out events, run on both. After every step the events each object heard, the list
-// and every object's place must agree, and getCollisions must find what testing every listed
-// object in list order finds.
+// marking, deleting, removing and inserting objects and shutting the world down, with handlers
+// and destructors that do the same during collision and out events and deletions, run on both,
+// on several layouts of a level and in a full world. After every step the events each object
+// heard, the deaths, the list and every object's place must agree, and getCollisions must find
+// what testing every listed object in list order finds.
 #include "WorldFixture.h"
 #include <thrimble/EventCollision.h>
 #include <thrimble/EventOut.h>
@@ -55,8 +56,12 @@ public:
     virtual int mark(int n) = 0;
     virtual int remove(int n) = 0;
     virtual void insert(int n) = 0;
+    // Deletes the object directly, as its owner may once it has taken it out of the world.
+    virtual void destroy(int n) = 0;
     virtual void update() = 0;
+    // The world forgets its objects (startUp), or deletes them all and starts again.
     virtual void restart() = 0;
+    virtual void shutDownAndRestart() = 0;
     virtual int made() const = 0;
     virtual bool alive(int n) const = 0;
     virtual std::vector<int> listed() const = 0;
@@ -67,19 +72,52 @@ public:
 
     void heard(int receiver, const tb::Event* event, int first, int second, Vector at);
     void heardOut(int receiver);
+    // Called from the object's destructor, before it leaves the world.
+    void died(int n);
 
     Scenario* scenario = nullptr;
     std::vector<std::string> journal;
 };
 
+// The layouts of a level that a world must stay fast for, each also mixed with the ordinary one:
+// walls longer than a grid's cells, objects flown far off, a row of objects far apart. A full
+// world holds 2000 objects, so that further ones are refused.
+enum class Layout { Ordinary, LongWalls, FarOff, Row, Full };
+
 // Positions, boxes, solidities and velocities, drawn from a seeded generator.
 class Draws {
 public:
-    explicit Draws(unsigned seed) : random(seed) {}
+    Draws(unsigned seed, Layout layout) : random(seed), layout(layout) {}
 
-    Vector position() { return Vector(coordinate(-15, 135), coordinate(-15, 50)); }
+    Vector position() {
+        if (layout == Layout::FarOff && pick(2))
+            return Vector(farCoordinate(), pick(2) ? farCoordinate() : coordinate(-15, 50));
+        if (layout == Layout::Row && pick(3)) {
+            // On a row 256 cells apart, or at other powers of two apart.
+            const float apart = pick(3) ? 256.0f : std::ldexp(1.0f, 8 + pick(20));
+            const float offsets[] = {0, 0.5f, -0.5f, 1, uniform(-3, 3)};
+            return Vector(static_cast<float>(pick(13) - 4) * apart + offsets[pick(5)],
+                          coordinate(5, 15));
+        }
+        const float right = layout == Layout::LongWalls ? 400.0f : 135.0f;
+        return Vector(coordinate(-15, right), coordinate(-15, 50));
+    }
 
     Box box() {
+        if (layout == Layout::LongWalls && pick(2)) {
+            const float lengths[] = {63, 64, 65, 66, 127, 128, 129, 300, 1000};
+            const float length = lengths[pick(9)], thickness = static_cast<float>(pick(3));
+            const float along = pick(2) ? -length * 0.5f : 0.0f;
+            if (pick(4) == 0)
+                return Box(Vector(-thickness * 0.5f, along), thickness, length);
+            return Box(Vector(along, -thickness * 0.5f), length, thickness);
+        }
+        if (layout == Layout::FarOff && pick(3) == 0) {
+            // Wide enough to reach across where the cells' widths change.
+            const float sizes[] = {1, 100, 1e4f, 1e6f, 16777216.0f, 3e7f, 1e9f};
+            const float w = sizes[pick(7)], h = sizes[pick(7)];
+            return Box(Vector(-w * uniform(0, 1), -h * uniform(0, 1)), w, h);
+        }
         const int kind = pick(20);
         if (kind < 12) {
             // Whole sizes centred on the position, as sprites give: edges meet edges exactly.
@@ -133,14 +171,32 @@ private:
         return odd[kind - 35];
     }
 
+    // Beyond any grid of cells that counts up to a limit, and either side of where a float's step
+    // reaches a cell's width.
+    float farCoordinate() {
+        const float magnitudes[] = {1e6f, 5e6f, 16777216.0f, 33554432.0f, 1e8f,
+                                    1e9f, 3e9f, 1e20f,       1e38f,       INFINITY};
+        float at = magnitudes[pick(10)];
+        if (std::isfinite(at) && pick(2))
+            at = std::nextafter(at, pick(2) ? INFINITY : 0.0f) +
+                 static_cast<float>(pick(3)) * std::ldexp(at, -23);
+        if (pick(3) == 0 && std::isfinite(at))
+            at += uniform(-40, 40);
+        return pick(2) ? at : -at;
+    }
+
     std::mt19937 random;
+    Layout layout;
 };
 
 // Draws the operations and the handlers' reactions; two scenarios of one seed on two arenas that
 // behave alike draw alike.
 class Scenario : public Draws {
 public:
-    Scenario(Arena& arena, unsigned seed) : Draws(seed), arena(arena) { arena.scenario = this; }
+    Scenario(Arena& arena, unsigned seed, Layout layout)
+        : Draws(seed, layout), arena(arena), mostListed(layout == Layout::Full ? 2010 : 120) {
+        arena.scenario = this;
+    }
 
     void step() {
         const int op = pick(100);
@@ -148,8 +204,10 @@ public:
             makeOne();
         else if (op < 34)
             moveOne();
-        else if (op < 74)
+        else if (op < 72)
             change(pick(5));
+        else if (op < 74)
+            destroyOne();
         else if (op < 80)
             markOne();
         else if (op < 93)
@@ -160,6 +218,8 @@ public:
             insertOne();
         else if (pick(10) == 0)
             arena.restart();
+        else if (pick(10) == 0)
+            arena.shutDownAndRestart();
     }
 
     // A handler's reaction to an event: now and then one more operation, nested a little.
@@ -182,13 +242,13 @@ public:
     }
 
 private:
-    // Any living object, listed or not; -1 when none lives.
+    // Any living object, listed or not, but the fillers; -1 when none lives.
     int anyAlive() {
-        const int made = arena.made();
-        if (made == 0)
+        const int made = arena.made() - fillers;
+        if (made <= 0)
             return -1;
         for (int tries = 0; tries < 8; ++tries) {
-            const int n = pick(made);
+            const int n = fillers + pick(made);
             if (arena.alive(n))
                 return n;
         }
@@ -196,7 +256,7 @@ private:
     }
 
     void makeOne() {
-        if (arena.listed().size() > 120)
+        if (arena.listed().size() > mostListed)
             return;
         arena.make();
         const int n = arena.made() - 1;
@@ -243,6 +303,12 @@ private:
                                     std::to_string(arena.mark(n)));
     }
 
+    void destroyOne() {
+        const int n = anyAlive();
+        if (n >= 0)
+            arena.destroy(n);
+    }
+
     void removeOne() {
         const std::vector<int> listed = arena.listed();
         if (listed.empty())
@@ -253,16 +319,24 @@ private:
     }
 
     void insertOne() {
-        const std::vector<int> listed = arena.listed();
+        std::vector<bool> isListed(static_cast<std::size_t>(arena.made()));
+        for (const int n : arena.listed())
+            isListed[static_cast<std::size_t>(n)] = true;
         for (int n = 0; n < arena.made(); ++n) {
-            if (arena.alive(n) && std::find(listed.begin(), listed.end(), n) == listed.end()) {
+            if (arena.alive(n) && !isListed[static_cast<std::size_t>(n)]) {
                 arena.insert(n);
                 return;
             }
         }
     }
 
+public:
+    // Objects made before the scenario began, which it does not change, move, mark or delete.
+    int fillers = 0;
+
+private:
     Arena& arena;
+    std::size_t mostListed;
     int depth = 0;
 };
 
@@ -277,13 +351,23 @@ void Arena::heardOut(int receiver) {
     scenario->react();
 }
 
+void Arena::died(int n) {
+    journal.push_back(std::to_string(n) + " died");
+    if (scenario)
+        scenario->react();
+}
+
 // The engine's world, with objects that hand every collision and out event to the scenario.
 class EngineArena : public Arena {
 public:
     class Actor : public tb::Object {
     public:
         Actor(EngineArena& arena, int number) : arena(arena), number(number) {}
-        ~Actor() override { arena.actors[number] = nullptr; }
+        // A destructor that acts as a handler does: it may mark, make, move and remove others.
+        ~Actor() override {
+            arena.actors[number] = nullptr;
+            arena.died(number);
+        }
         int eventHandler(const tb::Event* event) override {
             if (event->isType(tb::collisionEventType)) {
                 const auto* collision = static_cast<const tb::EventCollision*>(event);
@@ -308,6 +392,7 @@ public:
 
     // The world deletes what it lists; what it no longer lists is deleted here.
     ~EngineArena() override {
+        scenario = nullptr;
         world.shutDown();
         for (Actor* actor : actors)
             delete actor;
@@ -316,7 +401,8 @@ public:
 
     void make() override {
         actors.push_back(nullptr);
-        actors.back() = new Actor(*this, static_cast<int>(actors.size()) - 1);
+        everMade.push_back(nullptr);
+        actors.back() = everMade.back() = new Actor(*this, static_cast<int>(actors.size()) - 1);
     }
     int move(int n, Vector to) override { return world.moveObject(actors[n], to); }
     void setPosition(int n, Vector at) override { actors[n]->setPosition(at); }
@@ -324,10 +410,16 @@ public:
     void setSolidity(int n, Solidity solidity) override { actors[n]->setSolidity(solidity); }
     void setVelocity(int n, Vector velocity) override { actors[n]->setVelocity(velocity); }
     int mark(int n) override { return world.markForDelete(actors[n]); }
-    int remove(int n) override { return world.removeObject(actors[n]); }
+    // A dying object's destructor may take itself out: the pointer is good until it ends.
+    int remove(int n) override { return world.removeObject(everMade[n]); }
     void insert(int n) override { world.insertObject(actors[n]); }
+    void destroy(int n) override { delete actors[n]; }
     void update() override { world.update(); }
     void restart() override { world.startUp(); }
+    void shutDownAndRestart() override {
+        world.shutDown();
+        world.startUp();
+    }
     int made() const override { return static_cast<int>(actors.size()); }
     bool alive(int n) const override { return actors[n] != nullptr; }
 
@@ -373,6 +465,7 @@ public:
     }
 
     std::vector<Actor*> actors;
+    std::vector<Actor*> everMade;
 
 private:
     tb::WorldManager& world = tb::WorldManager::getInstance();
@@ -393,9 +486,17 @@ public:
 
     explicit ModelArena(Box worldBox) : worldBox(worldBox) {}
 
+    // An object made while the world is full is not listed; the world deletes it at the end of
+    // the pass.
     void make() override {
         bodies.push_back(Body());
-        list.push_back(static_cast<int>(bodies.size()) - 1);
+        const int n = static_cast<int>(bodies.size()) - 1;
+        if (list.size() >= tb::maxObjects) {
+            refused.push_back(n);
+            ++refusals;
+            return;
+        }
+        list.push_back(n);
     }
 
     int move(int n, Vector to) override {
@@ -429,9 +530,10 @@ public:
     }
 
     int mark(int n) override {
-        if (std::find(doomed.begin(), doomed.end(), n) != doomed.end())
+        if (has(doomed, n))
             return -1;
-        doomed.push_back(n);
+        if (doomed.size() < tb::maxObjects)
+            doomed.push_back(n);
         return 0;
     }
 
@@ -444,7 +546,21 @@ public:
         return 0;
     }
 
-    void insert(int n) override { list.push_back(n); }
+    void insert(int n) override {
+        if (has(list, n) || list.size() >= tb::maxObjects)
+            return;
+        list.push_back(n);
+        erase(refused, n);
+    }
+
+    // The destructor runs first, while the object is still listed; then it leaves every list.
+    void destroy(int n) override {
+        bodies[n].alive = false;
+        died(n);
+        remove(n);
+        erase(doomed, n);
+        erase(refused, n);
+    }
 
     void update() override {
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -455,16 +571,35 @@ public:
             move(n, Vector(body.direction.x * body.speed + body.position.x,
                            body.direction.y * body.speed + body.position.y));
         }
-        for (const int n : std::vector<int>(doomed)) {
-            remove(n);
-            bodies[n].alive = false;
+        deleteDoomed();
+    }
+
+    // Until none is left: what destructors mark or make is deleted too.
+    void deleteDoomed() {
+        for (;;) {
+            if (!doomed.empty())
+                destroy(doomed.front());
+            else if (!refused.empty())
+                destroy(refused.front());
+            else
+                return;
         }
-        doomed.clear();
     }
 
     void restart() override {
         list.clear();
         doomed.clear();
+        refused.clear();
+    }
+
+    void shutDownAndRestart() override {
+        while (!list.empty() || !doomed.empty() || !refused.empty()) {
+            if (!list.empty())
+                destroy(list.front());
+            else
+                deleteDoomed();
+        }
+        restart();
     }
 
     int made() const override { return static_cast<int>(bodies.size()); }
@@ -492,48 +627,96 @@ public:
         return found;
     }
 
+    int refusals = 0;
+
 private:
+    static bool has(const std::vector<int>& numbers, int n) {
+        return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
+    }
+    static void erase(std::vector<int>& numbers, int n) {
+        numbers.erase(std::remove(numbers.begin(), numbers.end(), n), numbers.end());
+    }
+
     Box worldBox;
     std::vector<Body> bodies;
     std::vector<int> list;
     std::vector<int> doomed;
+    std::vector<int> refused;
 };
 
 using WorldDifferentialTest = WorldFixture;
 
 TEST_F(WorldDifferentialTest, TheWorldAnswersAsTestingEveryListedObjectInListOrder) {
-    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        EngineArena engine;
-        ModelArena model(world.getWorldBox());
-        Scenario onEngine(engine, seed), onModel(model, seed);
-        Draws probes(seed + 1000);
-        int collisionEvents = 0, outEvents = 0;
-        for (int step = 0; step < 3000; ++step) {
-            onEngine.step();
-            onModel.step();
-            ASSERT_EQ(engine.journal, model.journal) << "step " << step;
-            for (const std::string& line : engine.journal) {
-                collisionEvents += line.find("heard collision") != std::string::npos;
-                outEvents += line.find("heard out") != std::string::npos;
+    struct Run {
+        Layout layout;
+        const char* name;
+        std::vector<unsigned> seeds;
+        int steps;
+    };
+    const Run runs[] = {
+        {Layout::Ordinary, "ordinary", {1, 2, 3, 4}, 3000},
+        {Layout::LongWalls, "long walls", {11, 12}, 3000},
+        {Layout::FarOff, "far off", {21, 22}, 3000},
+        {Layout::Row, "a row far apart", {31, 32}, 3000},
+        {Layout::Full, "a full world", {41, 42}, 1500},
+    };
+    for (const Run& run : runs) {
+        for (const unsigned seed : run.seeds) {
+            SCOPED_TRACE(std::string(run.name) + ", seed " + std::to_string(seed));
+            EngineArena engine;
+            ModelArena model(world.getWorldBox());
+            Scenario onEngine(engine, seed, run.layout), onModel(model, seed, run.layout);
+            Draws probes(seed + 1000, run.layout);
+            if (run.layout == Layout::Full) {
+                // Objects that fill the world and are touched by nothing; the scenario may take
+                // them out and put them back, and a restart forgets them.
+                onEngine.fillers = onModel.fillers = tb::maxObjects - 10;
+                for (int n = 0; n < onEngine.fillers; ++n) {
+                    for (Arena* arena :
+                         {static_cast<Arena*>(&engine), static_cast<Arena*>(&model)}) {
+                        arena->make();
+                        arena->setSolidity(n, Solidity::Untouchable);
+                    }
+                }
             }
-            engine.journal.clear();
-            model.journal.clear();
-            ASSERT_EQ(engine.state(), model.state()) << "step " << step;
-            const std::vector<int> listed = model.listed();
-            for (int probe = 0; probe < 4; ++probe) {
-                const bool unlisted = listed.empty() || probe < 2;
-                const int n = unlisted ? -1 : listed[probes.pick(static_cast<int>(listed.size()))];
-                const Box box = probes.box();
-                const Vector t = probes.position();
-                ASSERT_EQ(engine.collisions(n, box, t), model.collisions(n, box, t))
-                    << "step " << step << ", probe " << probe;
+            int collisionEvents = 0, outEvents = 0, deaths = 0;
+            for (int step = 0; step < run.steps; ++step) {
+                onEngine.step();
+                onModel.step();
+                ASSERT_EQ(engine.journal, model.journal) << "step " << step;
+                for (const std::string& line : engine.journal) {
+                    collisionEvents += line.find("heard collision") != std::string::npos;
+                    outEvents += line.find("heard out") != std::string::npos;
+                    deaths += line.find("died") != std::string::npos;
+                }
+                engine.journal.clear();
+                model.journal.clear();
+                // A full world's every object, every step, would take most of the test's time.
+                if (run.layout != Layout::Full || step % 5 == 0) {
+                    ASSERT_EQ(engine.state(), model.state()) << "step " << step;
+                }
+                const std::vector<int> listed = model.listed();
+                for (int probe = 0; probe < 4; ++probe) {
+                    const bool unlisted = listed.empty() || probe < 2;
+                    const int n =
+                        unlisted ? -1 : listed[probes.pick(static_cast<int>(listed.size()))];
+                    const Box box = probes.box();
+                    const Vector t = probes.position();
+                    ASSERT_EQ(engine.collisions(n, box, t), model.collisions(n, box, t))
+                        << "step " << step << ", probe " << probe;
+                }
             }
+            // The scenario did reach what it is for.
+            if (run.layout == Layout::Full) {
+                EXPECT_GT(model.refusals, 5);
+                EXPECT_GT(collisionEvents, 100);
+                continue;
+            }
+            EXPECT_GT(engine.made(), 300);
+            EXPECT_GT(collisionEvents, 300);
+            EXPECT_GT(outEvents, 50);
+            EXPECT_GT(deaths, 100);
         }
-        // The scenario did reach what it is for.
-        EXPECT_GT(engine.made(), 300);
-        EXPECT_GT(collisionEvents, 1000);
-        EXPECT_GT(outEvents, 100);
     }
 }
 

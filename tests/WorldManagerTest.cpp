@@ -4,6 +4,9 @@
 #include <thrimble/EventStep.h>
 #include <thrimble/ViewObject.h>
 
+#include <cmath>
+#include <map>
+
 using testsupport::countOccurrences;
 using testsupport::readLog;
 
@@ -318,6 +321,296 @@ TEST_F(WorldManagerTest, ShutDownDeletesEveryListedObject) {
     EXPECT_EQ(world.getAllObjects().getCount(), 0);
     EXPECT_FALSE(world.isStarted());
     EXPECT_EQ(countOccurrences(readLog(), "successfull found for removal"), 5);
+}
+
+tb::WorldManager& theWorld() {
+    return tb::WorldManager::getInstance();
+}
+
+// An object that says when it dies and can act from its destructor, as a game's objects do: a
+// ship whose shield goes with it, a rock that leaves debris.
+class Mortal : public Probe {
+public:
+    explicit Mortal(std::map<int, int>& deaths, std::function<void()> onDeath = {})
+        : deaths(deaths), onDeath(std::move(onDeath)) {}
+    ~Mortal() override {
+        ++deaths[getId()];
+        if (onDeath)
+            onDeath();
+    }
+
+private:
+    std::map<int, int>& deaths;
+    std::function<void()> onDeath;
+};
+
+// Each case builds a little world, acts on it, and says which objects must have died (once each)
+// and how many must still be listed; the log must hold every line the case names.
+TEST_F(WorldManagerTest, TheWorldDeletesEveryObjectOnceWhateverDestructorsDo) {
+    struct Outcome {
+        std::vector<int> dead;
+        int listed = 0;
+        std::vector<std::string> logLines;
+    };
+    struct Case {
+        const char* name;
+        std::function<Outcome(std::map<int, int>&)> run;
+    };
+    const Case cases[] = {
+        {"a mark made by a destructor during update",
+         [](std::map<int, int>& deaths) {
+             Mortal* shield = new Mortal(deaths);
+             Mortal* ship = new Mortal(deaths, [shield] { theWorld().markForDelete(shield); });
+             new Mortal(deaths); // a bystander, left alone
+             const std::vector<int> dead = {ship->getId(), shield->getId()};
+             theWorld().markForDelete(ship);
+             theWorld().update();
+             return Outcome{dead, 1, {}};
+         }},
+        {"a chain of marks, each made by the last one's destructor",
+         [](std::map<int, int>& deaths) {
+             Mortal* third = new Mortal(deaths);
+             Mortal* second = new Mortal(deaths, [third] { theWorld().markForDelete(third); });
+             Mortal* first = new Mortal(deaths, [second, third] {
+                 theWorld().markForDelete(second);
+                 theWorld().markForDelete(third); // marked twice before it dies: refused
+             });
+             const std::vector<int> dead = {first->getId(), second->getId(), third->getId()};
+             const std::string refused =
+                 "OBJECT " + std::to_string(third->getId()) + " NOT MARKED FOR DELETION";
+             theWorld().markForDelete(first);
+             theWorld().update();
+             return Outcome{dead, 0, {refused}};
+         }},
+        {"debris made by destructors at shut-down",
+         [](std::map<int, int>& deaths) {
+             std::vector<int> dead;
+             const auto noteDeath = [&dead](const tb::Object* object) {
+                 const int id = object->getId();
+                 dead.push_back(id);
+             };
+             const auto leaveDebris = [&deaths, noteDeath] { noteDeath(new Mortal(deaths)); };
+             noteDeath(new Mortal(deaths, leaveDebris));
+             noteDeath(new Mortal(deaths, leaveDebris));
+             theWorld().shutDown();
+             EXPECT_EQ(dead.size(), 4u);
+             // Started again, the world lists each new object once, however often inserted, and
+             // a second shut-down deletes it once.
+             theWorld().startUp();
+             Mortal* fresh = new Mortal(deaths);
+             noteDeath(fresh);
+             theWorld().insertObject(fresh);
+             EXPECT_EQ(theWorld().getAllObjects().getCount(), 1);
+             theWorld().shutDown();
+             theWorld().startUp();
+             return Outcome{dead, 0, {}};
+         }},
+        {"delete of an object marked for deletion",
+         [](std::map<int, int>& deaths) {
+             Mortal* marked = new Mortal(deaths);
+             Mortal* taken = new Mortal(deaths);
+             const std::vector<int> dead = {marked->getId(), taken->getId()};
+             theWorld().markForDelete(marked);
+             theWorld().markForDelete(taken);
+             delete marked;
+             theWorld().removeObject(taken);
+             delete taken;
+             theWorld().update();
+             return Outcome{dead, 0, {}};
+         }},
+        {"objects made in a full world",
+         [](std::map<int, int>& deaths) {
+             for (int i = 0; i < tb::maxObjects; ++i)
+                 new Probe;
+             Mortal* extra = new Mortal(deaths);
+             const int extraId = extra->getId();
+             const std::string line = "Message: Object " + std::to_string(extraId) +
+                                      " was not entered: the world already holds 2000 objects; it "
+                                      "is deleted at the end of "
+                                      "the pass\n";
+             // Not listed, but alive until the end of the pass, then deleted by the world.
+             EXPECT_EQ(theWorld().getAllObjects().getCount(), tb::maxObjects);
+             extra->setVelocity({1, 0});
+             EXPECT_EQ(deaths.count(extraId), 0u);
+             theWorld().update();
+             EXPECT_EQ(deaths.count(extraId), 1u);
+             // One marked for deletion too is deleted once; one that its maker deletes first is
+             // not deleted again; one left at shut-down is deleted there.
+             Mortal* marked = new Mortal(deaths);
+             const int markedId = marked->getId();
+             theWorld().markForDelete(marked);
+             theWorld().update();
+             Mortal* deletedByItsMaker = new Mortal(deaths);
+             const int makerId = deletedByItsMaker->getId();
+             delete deletedByItsMaker;
+             const int leftId = (new Mortal(deaths))->getId();
+             theWorld().shutDown();
+             theWorld().startUp();
+             return Outcome{{extraId, markedId, makerId, leftId}, 0, {line}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, int> deaths;
+        const Outcome outcome = c.run(deaths);
+        for (const int id : outcome.dead)
+            EXPECT_EQ(deaths[id], 1) << "object " << id << " deleted " << deaths[id] << " times";
+        EXPECT_EQ(deaths.size(), outcome.dead.size());
+        EXPECT_EQ(world.getAllObjects().getCount(), outcome.listed);
+        const std::string text = readLog();
+        for (const std::string& line : outcome.logLines)
+            EXPECT_EQ(countOccurrences(text, line), 1) << line;
+        world.shutDown();
+        world.startUp();
+    }
+}
+
+// Far-off and undefined positions go through every conversion to int the world makes: the
+// collision log line and the view's corner. Each must be defined, and the view stays inside.
+TEST_F(WorldManagerTest, FarAndUndefinedPositionsKeepTheViewInsideTheWorld) {
+    world.setWorldBox(tb::Box(tb::Vector(0, 0), 1000, 500));
+    world.setViewBox(tb::Box(tb::Vector(0, 0), 120, 36));
+    struct Case {
+        float at;
+        float corner; // on both axes, the view's size taken off the world's
+    };
+    const Case cases[] = {{3e9f, 880}, {-3e9f, 0},   {INFINITY, 880},      {-INFINITY, 0},
+                          {NAN, 0},    {1e38f, 880}, {2147483648.0f, 880}, {-2147483904.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        Probe* still = makeProbe({c.at, c.at}, tb::Solidity::Passable, nullptr);
+        Probe* mover = makeProbe({0, 0}, tb::Solidity::Passable, nullptr);
+        // A box that reaches the far one wherever it lies, so that the collision is logged.
+        mover->setBox(tb::Box(tb::Vector(-INFINITY, -INFINITY), INFINITY, INFINITY));
+        world.getCollisions(mover, {c.at, c.at});
+        world.moveObject(mover, {c.at, c.at});
+        const tb::Vector corner = world.getViewBox().getCorner();
+        EXPECT_EQ(corner.x, c.corner);
+        EXPECT_EQ(corner.y, c.corner == 0 ? 0 : 464);
+        delete still;
+        delete mover;
+    }
+}
+
+TEST_F(WorldManagerTest, TheViewFollowsTheObjectItIsGiven) {
+    // A world wider than the view: the player at 100, a spark flying at 900.
+    world.setWorldBox(tb::Box(tb::Vector(0, 0), 1000, 36));
+    world.setViewBox(tb::Box(tb::Vector(0, 0), 120, 36));
+    Probe* player = makeProbe({100, 18}, tb::Solidity::Passable, nullptr);
+    Probe* spark = makeProbe({900, 18}, tb::Solidity::Passable, nullptr);
+    Probe* unlisted = makeProbe({500, 18}, tb::Solidity::Passable, nullptr);
+    world.removeObject(unlisted);
+    const auto cornerAfter = [this](Probe* mover, float x) {
+        world.moveObject(mover, {x, 18});
+        return world.getViewBox().getCorner().x;
+    };
+    // None followed: every move centres the view, as it always did.
+    EXPECT_EQ(cornerAfter(player, 101), 41);
+    EXPECT_EQ(cornerAfter(spark, 900), 840);
+    // The player followed: centred on it at once, and the spark's moves leave the view alone.
+    EXPECT_EQ(world.setViewFollowing(player), 0);
+    EXPECT_EQ(world.getViewBox().getCorner().x, 41);
+    EXPECT_EQ(cornerAfter(spark, 905), 41);
+    EXPECT_EQ(cornerAfter(player, 200), 140);
+    // An object the world does not list is refused; the player is still followed.
+    EXPECT_EQ(world.setViewFollowing(unlisted), -1);
+    EXPECT_EQ(world.getViewFollowing(), player);
+    EXPECT_EQ(cornerAfter(spark, 910), 140);
+    // A deleted player is followed no more: the spark moves the view again.
+    world.markForDelete(player);
+    world.update();
+    EXPECT_EQ(world.getViewFollowing(), nullptr);
+    EXPECT_EQ(cornerAfter(spark, 700), 640);
+    // Null follows none.
+    EXPECT_EQ(world.setViewFollowing(spark), 0);
+    EXPECT_EQ(world.setViewFollowing(nullptr), 0);
+    EXPECT_EQ(world.getViewFollowing(), nullptr);
+    delete unlisted;
+}
+
+TEST_F(WorldManagerTest, ClearingTheWorldMarksAllButWhatItKeeps) {
+    std::map<int, int> deaths;
+    Mortal* score = new Mortal(deaths);
+    score->setType("Score");
+    Mortal* alreadyMarked = new Mortal(deaths);
+    Mortal* first = new Mortal(deaths);
+    first->setType("Letter");
+    Mortal* second = new Mortal(deaths);
+    second->setType("Letter");
+    world.markForDelete(alreadyMarked);
+    tb::ObjectList keep;
+    keep.insert(score);
+    EXPECT_EQ(world.markAllForDeleteExcept(keep), 2);
+    // Made after the clear, for the new scene: it stays.
+    Mortal* newScene = new Mortal(deaths);
+    const tb::ObjectList letters = world.getObjectsOfType("Letter");
+    ASSERT_EQ(letters.getCount(), 2);
+    EXPECT_EQ(letters[0], first);
+    EXPECT_EQ(letters[1], second);
+    EXPECT_EQ(world.getObjectsOfType("Nothing").getCount(), 0);
+    const int ids[] = {score->getId(), alreadyMarked->getId(), first->getId(), second->getId(),
+                       newScene->getId()};
+    world.update();
+    EXPECT_EQ(deaths, (std::map<int, int>{{ids[1], 1}, {ids[2], 1}, {ids[3], 1}}));
+    const tb::ObjectList left = world.getAllObjects();
+    ASSERT_EQ(left.getCount(), 2);
+    EXPECT_EQ(left[0], score);
+    EXPECT_EQ(left[1], newScene);
+    EXPECT_EQ(world.getObjectsOfType("Score").getCount(), 1);
+    // The already marked object was not marked twice.
+    EXPECT_EQ(countOccurrences(readLog(), "NOT MARKED FOR DELETION"), 0);
+    // Everything, for a restart.
+    EXPECT_EQ(world.markAllForDelete(), 2);
+    world.update();
+    EXPECT_EQ(world.getAllObjects().getCount(), 0);
+    EXPECT_EQ(deaths.size(), 5u);
+}
+
+// An object made before the world starts, or after it stopped, is not in it: a log line names it,
+// and it stays its maker's. One the game inserts into a full world stays the game's too.
+TEST_F(WorldManagerTest, ObjectsTheWorldCannotListAreNamedInTheLog) {
+    world.shutDown();
+    // With the log closed, as before the program's start-up, the line goes to standard error.
+    log.shutDown();
+    testing::internal::CaptureStderr();
+    Probe* beforeTheLog = new Probe;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "WorldManagerTest: object " + std::to_string(beforeTheLog->getId()) +
+                        " was made before the world manager started: it is not in the world\n");
+    delete beforeTheLog;
+    log.startUp();
+    // With the log open, it goes there alone.
+    testing::internal::CaptureStderr();
+    Probe* early = new Probe;
+    const int earlyId = early->getId();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    world.startUp();
+    EXPECT_EQ(world.getAllObjects().getCount(), 0);
+    world.shutDown();
+    world.startUp();
+    delete early;
+    for (int i = 0; i < tb::maxObjects; ++i)
+        new Probe;
+    Probe* outside = new Probe;
+    world.removeObject(outside);
+    world.update(); // outside was made into a full world: deleted here
+    tb::Object* inserted = world.getAllObjects()[0];
+    const int insertedId = inserted->getId();
+    world.removeObject(inserted);
+    new Probe; // takes the place inserted left
+    world.insertObject(inserted);
+    EXPECT_EQ(world.getAllObjects().getCount(), tb::maxObjects);
+    world.update();
+    const std::string text = readLog();
+    EXPECT_EQ(countOccurrences(text, "Message: Object " + std::to_string(earlyId) +
+                                         " was made before the world manager started: it is not in "
+                                         "the world\n"),
+              1);
+    EXPECT_EQ(
+        countOccurrences(text, "Message: Object " + std::to_string(insertedId) +
+                                   " was not inserted: the world already holds 2000 objects\n"),
+        1);
+    delete inserted; // still alive: the world did not take it
 }
 
 } // namespace

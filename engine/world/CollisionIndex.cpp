@@ -4,36 +4,30 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstring>
 
 namespace tb {
 
 namespace {
 
-// Cells of 4 by 4: a letter (4 by 3) or the player (5 by 3) reaches two or three across, an
-// object of one cell one or two. A power of two keeps the scaling exact.
-constexpr float cellsPerUnit = 0.25f;
-// Cells are counted up to this far from the origin; a box beyond shares the outermost cells.
-constexpr int cellLimit = 1 << 20;
-// The grid's cells fold onto a square of buckets this many across, a power of two: neighbouring
-// cells have neighbouring buckets, and cells share a bucket only when this many cells apart.
-constexpr std::size_t bucketsAcross = 64;
-constexpr std::size_t bucketCount = bucketsAcross * bucketsAcross;
-// An object reaching more cells than this is kept with the wide objects, tested by every query.
-constexpr long long mostCellsPerObject = 16;
-// A query reaching more cells than this tests every object rather than walking the cells.
-constexpr long long mostCellsPerQuery = 64;
+// Below this magnitude a cell is 2 wide, a power of two that keeps the scaling exact. From here
+// on consecutive floats lie a cell or more apart, so each float has a cell of its own, counted in
+// floats from here: every position, to infinity, gets its own cell in an int, and the mapping
+// stays monotonic, so that two boxes that overlap always share a cell.
+constexpr float linearLimit = 16777216.0f; // 2 to the 24th
+constexpr int cellsWithin = 1 << 23;       // linearLimit / 2
 
-// Clamping before the conversion keeps the mapping monotonic, so two boxes that overlap always
-// share a cell, however far out they lie. Shifted to be positive, truncation is the floor.
-int cellOf(float coordinate) {
-    const double scaled = static_cast<double>(coordinate) * cellsPerUnit;
-    const double limit = cellLimit;
-    if (!(scaled > -limit))
-        return -cellLimit;
-    if (scaled > limit)
-        return cellLimit;
-    return static_cast<int>(scaled + limit) - cellLimit;
+inline int cellOf(float coordinate) {
+    if (coordinate > -linearLimit && coordinate < linearLimit) {
+        // Shifted to be positive, truncation is the floor; exact in double.
+        return static_cast<int>(static_cast<double>(coordinate) * 0.5 + cellsWithin) - cellsWithin;
+    }
+    const float magnitude = std::fabs(coordinate);
+    std::uint32_t bits = 0, limitBits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    std::memcpy(&limitBits, &linearLimit, sizeof limitBits);
+    const int beyond = static_cast<int>(bits - limitBits);
+    return coordinate > 0 ? cellsWithin + beyond : -cellsWithin - beyond;
 }
 
 // The cells one axis of a box can meet: from its corner to its far edge. A box whose far edge does
@@ -48,9 +42,15 @@ bool spanOf(float corner, float size, int& low, int& high) {
     return true;
 }
 
+// Walking a cell costs a lookup, about as much as testing this many boxes: a query tests a level's
+// members one by one when that is cheaper than walking the cells it reaches there.
+constexpr long long boxTestsPerCell = 8;
+
 } // namespace
 
-CollisionIndex::CollisionIndex() : buckets(bucketCount) {
+CollisionIndex::CollisionIndex() {
+    freeSlots.reserve(maxObjects);
+    occupied.reserve(levelPairs);
     clear();
 }
 
@@ -59,55 +59,151 @@ bool CollisionIndex::rangeOf(const Box& placed, CellRange& range) {
            spanOf(placed.corner.y, placed.height, range.top, range.bottom);
 }
 
-std::size_t CollisionIndex::bucketOf(int cellX, int cellY) {
-    const auto x = static_cast<std::size_t>(static_cast<std::uint32_t>(cellX));
-    const auto y = static_cast<std::size_t>(static_cast<std::uint32_t>(cellY));
-    return (x & (bucketsAcross - 1)) | ((y & (bucketsAcross - 1)) * bucketsAcross);
+// An arithmetic shift is the floor of the division, so the levels stay monotonic too.
+CollisionIndex::CellRange CollisionIndex::onLevel(const CellRange& range, int level) {
+    const int across = level / levelsPerAxis, down = level % levelsPerAxis;
+    CellRange coarse;
+    coarse.left = range.left >> across;
+    coarse.right = range.right >> across;
+    coarse.top = range.top >> down;
+    coarse.bottom = range.bottom >> down;
+    return coarse;
 }
 
-// Calls visit with the bucket of every cell. An object's cells lie fewer than bucketsAcross apart,
-// so no two of them share a bucket and the object stands in each bucket once.
-template <typename Visit> void CollisionIndex::forEachBucket(const CellRange& cells, Visit visit) {
-    static_assert(mostCellsPerObject < static_cast<long long>(bucketsAcross));
-    for (int y = cells.top; y <= cells.bottom; ++y) {
-        for (int x = cells.left; x <= cells.right; ++x)
-            visit(buckets[bucketOf(x, y)]);
+// The lowest level, on each axis, where the range reaches at most 2 cells; writes the range there.
+int CollisionIndex::levelOf(const CellRange& finest, CellRange& range) {
+    int across = 0, down = 0;
+    while ((finest.right >> across) - (finest.left >> across) > 1)
+        ++across;
+    while ((finest.bottom >> down) - (finest.top >> down) > 1)
+        ++down;
+    const int level = across * levelsPerAxis + down;
+    range = onLevel(finest, level);
+    return level;
+}
+
+std::size_t CollisionIndex::homeOf(int level, int x, int y) {
+    std::uint64_t h = static_cast<std::uint32_t>(x) |
+                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32;
+    h ^= static_cast<std::uint64_t>(level) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(h ^ (h >> 31)) & (tableSize - 1);
+}
+
+int CollisionIndex::findCell(int level, int x, int y) const {
+    for (std::size_t i = homeOf(level, x, y);; i = (i + 1) & (tableSize - 1)) {
+        const Cell& cell = cells[i];
+        if (cell.head < 0)
+            return -1;
+        if (cell.x == x && cell.y == y && cell.level == level)
+            return static_cast<int>(i);
     }
+}
+
+void CollisionIndex::link(int level, int x, int y, int node) {
+    std::size_t i = homeOf(level, x, y);
+    while (cells[i].head >= 0 && !(cells[i].x == x && cells[i].y == y && cells[i].level == level))
+        i = (i + 1) & (tableSize - 1);
+    Cell& cell = cells[i];
+    if (cell.head < 0) {
+        cell.x = x;
+        cell.y = y;
+        cell.level = level;
+    }
+    nodes[node].prev = -1;
+    nodes[node].next = cell.head;
+    if (cell.head >= 0)
+        nodes[cell.head].prev = node;
+    cell.head = node;
+}
+
+void CollisionIndex::unlink(int level, int x, int y, int node) {
+    const Node& gone = nodes[node];
+    if (gone.next >= 0)
+        nodes[gone.next].prev = gone.prev;
+    if (gone.prev >= 0) {
+        nodes[gone.prev].next = gone.next;
+        return;
+    }
+    const int index = findCell(level, x, y);
+    cells[index].head = gone.next;
+    if (gone.next < 0)
+        eraseCell(static_cast<std::size_t>(index));
+}
+
+// Linear probing's deletion: later cells of the same run move back into the hole unless their
+// home lies after it, so that every lookup still finds its cell before a free one.
+void CollisionIndex::eraseCell(std::size_t hole) {
+    std::size_t next = hole;
+    for (;;) {
+        next = (next + 1) & (tableSize - 1);
+        const Cell& candidate = cells[next];
+        if (candidate.head < 0)
+            break;
+        const std::size_t home = homeOf(candidate.level, candidate.x, candidate.y);
+        const bool homeAfterHole =
+            hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+        if (!homeAfterHole) {
+            cells[hole] = candidate;
+            hole = next;
+        }
+    }
+    cells[hole].head = -1;
 }
 
 void CollisionIndex::place(int slot) {
     Entry& entry = entries[slot];
     placedBoxes[slot] = placedBox(entry.object, entry.object->getPosition());
-    entry.place = Place::Nowhere;
-    if (entry.object->getSolidity() == Solidity::Untouchable ||
-        !rangeOf(placedBoxes[slot], entry.cells))
+    entry.level = -1;
+    CellRange finest;
+    if (entry.object->getSolidity() == Solidity::Untouchable || !rangeOf(placedBoxes[slot], finest))
         return;
-    entry.place = entry.cells.cellCount() > mostCellsPerObject ? Place::Wide : Place::Cells;
+    entry.level = levelOf(finest, entry.cells);
 }
 
-void CollisionIndex::enter(int slot, Place where, const CellRange& cells) {
-    if (where == Place::Wide)
-        wide.push_back(slot);
-    if (where == Place::Cells) {
-        const Occupant occupant{slot, cells.left, cells.top};
-        forEachBucket(cells,
-                      [occupant](std::vector<Occupant>& bucket) { bucket.push_back(occupant); });
+void CollisionIndex::enter(int slot) {
+    Entry& entry = entries[slot];
+    if (entry.level < 0)
+        return;
+    std::vector<int>& levelMembers = members[entry.level];
+    if (levelMembers.empty()) {
+        occupiedIndex[entry.level] = static_cast<int>(occupied.size());
+        occupied.push_back(entry.level);
+    }
+    entry.memberIndex = static_cast<int>(levelMembers.size());
+    levelMembers.push_back(slot);
+    int node = slot * cellsPerObject;
+    for (int y = entry.cells.top; y <= entry.cells.bottom; ++y) {
+        for (int x = entry.cells.left; x <= entry.cells.right; ++x, ++node) {
+            nodes[node].slot = slot;
+            nodes[node].left = entry.cells.left;
+            nodes[node].top = entry.cells.top;
+            link(entry.level, x, y, node);
+        }
     }
 }
 
-void CollisionIndex::leave(int slot, Place where, const CellRange& cells) {
-    // Order within a bucket does not matter: collect sorts what it finds.
-    if (where == Place::Wide) {
-        *std::find(wide.begin(), wide.end(), slot) = wide.back();
-        wide.pop_back();
+void CollisionIndex::leave(int slot) {
+    Entry& entry = entries[slot];
+    if (entry.level < 0)
+        return;
+    std::vector<int>& levelMembers = members[entry.level];
+    const int last = levelMembers.back();
+    levelMembers[static_cast<std::size_t>(entry.memberIndex)] = last;
+    entries[last].memberIndex = entry.memberIndex;
+    levelMembers.pop_back();
+    entry.memberIndex = -1;
+    if (levelMembers.empty()) {
+        const int moved = occupied.back();
+        occupied[static_cast<std::size_t>(occupiedIndex[entry.level])] = moved;
+        occupiedIndex[moved] = occupiedIndex[entry.level];
+        occupied.pop_back();
     }
-    if (where == Place::Cells) {
-        forEachBucket(cells, [slot](std::vector<Occupant>& bucket) {
-            *std::find_if(bucket.begin(), bucket.end(), [slot](const Occupant& occupant) {
-                return occupant.slot == slot;
-            }) = bucket.back();
-            bucket.pop_back();
-        });
+    int node = slot * cellsPerObject;
+    for (int y = entry.cells.top; y <= entry.cells.bottom; ++y) {
+        for (int x = entry.cells.left; x <= entry.cells.right; ++x, ++node)
+            unlink(entry.level, x, y, node);
     }
 }
 
@@ -121,14 +217,14 @@ void CollisionIndex::insert(Object* object) {
     entry.object = object;
     entry.order = nextOrder++;
     place(slot);
-    enter(slot, entry.place, entry.cells);
+    enter(slot);
 }
 
 void CollisionIndex::remove(Object* object) {
     if (!holds(object))
         return;
     const int slot = object->collisionSlot;
-    leave(slot, entries[slot].place, entries[slot].cells);
+    leave(slot);
     entries[slot] = Entry();
     object->collisionSlot = -1;
     freeSlots.push_back(slot);
@@ -139,14 +235,17 @@ void CollisionIndex::update(Object* object) {
         return;
     const int slot = object->collisionSlot;
     Entry& entry = entries[slot];
-    const Place wasPlace = entry.place;
-    const CellRange wasCells = entry.cells;
+    const Entry was = entry;
     place(slot);
     // Most moves stay within the same cells: only the placed box changes.
-    if (entry.place == wasPlace && (wasPlace != Place::Cells || entry.cells == wasCells))
+    if (entry.level == was.level && (was.level < 0 || entry.cells == was.cells))
         return;
-    leave(slot, wasPlace, wasCells);
-    enter(slot, entry.place, entry.cells);
+    const Entry now = entry;
+    entry = was;
+    leave(slot);
+    entry.level = now.level;
+    entry.cells = now.cells;
+    enter(slot);
 }
 
 void CollisionIndex::clear() {
@@ -155,9 +254,11 @@ void CollisionIndex::clear() {
             entry.object->collisionSlot = -1;
         entry = Entry();
     }
-    for (std::vector<Occupant>& bucket : buckets)
-        bucket.clear();
-    wide.clear();
+    for (Cell& cell : cells)
+        cell.head = -1;
+    for (std::vector<int>& levelMembers : members)
+        levelMembers.clear();
+    occupied.clear();
     freeSlots.clear();
     for (int slot = maxObjects - 1; slot >= 0; --slot)
         freeSlots.push_back(slot);
@@ -169,29 +270,34 @@ bool CollisionIndex::holds(const Object* object) const {
 }
 
 void CollisionIndex::collect(const Box& box, const Object* except, ObjectList& found) const {
-    CellRange range;
-    if (!rangeOf(box, range))
+    CellRange finest;
+    if (!rangeOf(box, finest))
         return;
     int hits[maxObjects];
     int hitCount = 0;
+    // A held object is known by its slot; one not held has none.
+    const int exceptSlot = except ? except->collisionSlot : -1;
     const auto test = [&](int slot) {
-        if (boxesOverlap(box, placedBoxes[slot]) && entries[slot].object != except)
+        if (slot != exceptSlot && boxesOverlap(box, placedBoxes[slot]))
             hits[hitCount++] = slot;
     };
-    for (const int slot : wide)
-        test(slot);
-    if (range.cellCount() > mostCellsPerQuery) {
-        for (int slot = 0; slot < maxObjects; ++slot) {
-            if (entries[slot].place == Place::Cells)
+    for (const int level : occupied) {
+        const std::vector<int>& levelMembers = members[level];
+        const CellRange range = onLevel(finest, level);
+        if (range.cellCount() * boxTestsPerCell > static_cast<long long>(levelMembers.size())) {
+            for (const int slot : levelMembers)
                 test(slot);
+            continue;
         }
-    } else {
         for (int y = range.top; y <= range.bottom; ++y) {
             for (int x = range.left; x <= range.right; ++x) {
-                for (const Occupant& occupant : buckets[bucketOf(x, y)]) {
+                const int cell = findCell(level, x, y);
+                if (cell < 0)
+                    continue;
+                for (int node = cells[cell].head; node >= 0; node = nodes[node].next) {
                     // An object that shares several cells with the query is tested in the first
-                    // of them only. One that only hashes alike may pass too, but in one cell at
-                    // most, and the box test turns it away.
+                    // of them only.
+                    const Node& occupant = nodes[node];
                     if (std::max(occupant.left, range.left) == x &&
                         std::max(occupant.top, range.top) == y)
                         test(occupant.slot);

@@ -12,11 +12,11 @@ int nextObjectId = 0;
 }
 
 Object::Object() : id(nextObjectId++), type("Object") {
-    WorldManager::getInstance().insertObject(this);
+    WorldManager::getInstance().enter(this);
 }
 
 Object::~Object() {
-    WorldManager::getInstance().removeObject(this);
+    WorldManager::getInstance().forget(this);
 }
 
 int Object::eventHandler(const Event*) {

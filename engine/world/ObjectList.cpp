@@ -40,6 +40,16 @@ int ObjectList::remove(Object* object) {
     return 0;
 }
 
+bool ObjectList::discard(const Object* object) {
+    Object** const end = items + count;
+    Object** const found = std::find(items, end, object);
+    if (found == end)
+        return false;
+    std::copy(found + 1, end, found);
+    --count;
+    return true;
+}
+
 bool ObjectList::contains(const Object* object) const {
     return std::find(items, items + count, object) != items + count;
 }

@@ -7,9 +7,32 @@
 #include <thrimble/EventOut.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/Object.h>
+#include <thrimble/Platform.h>
 #include <thrimble/ViewObject.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
 namespace tb {
+
+namespace {
+
+// Converting a float outside int's range (or NaN) to int is undefined: clamp first, and read NaN
+// as 0. Far-off objects, flown away or placed there, are an ordinary sight in a world.
+int truncatedToInt(float value) {
+    if (std::isnan(value))
+        return 0;
+    const double wide = value;
+    if (wide <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    if (wide >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(wide);
+}
+
+} // namespace
 
 WorldManager::WorldManager() : collisionIndex(std::make_unique<CollisionIndex>()) {
     setType("World Manager");
@@ -29,32 +52,79 @@ int WorldManager::startUp() {
     objectList.clear();
     collisionIndex->clear();
     deleteList.clear();
+    refusedObjects.clear();
+    viewFollowing = nullptr;
     log.writeLog(1, "World Manager started succesfully\n");
     return 0;
 }
 
 void WorldManager::shutDown() {
     LogManager::getInstance().writeLog(0, "Shutting down world manager\n");
-    const ObjectList everyObject = objectList;
-    for (int i = 0; i < everyObject.getCount(); ++i)
-        delete everyObject[i];
-    // Marks that pointed at the deleted objects must not outlive them.
-    deleteList.clear();
+    // One at a time from the front: each destructor takes its object off every list, and what a
+    // destructor makes is appended and deleted in its turn.
+    while (!objectList.isEmpty() || !deleteList.isEmpty() || !refusedObjects.empty()) {
+        if (!objectList.isEmpty())
+            delete objectList[0];
+        else
+            deleteDoomed();
+    }
     collisionIndex->clear();
     started = false;
 }
 
-void WorldManager::insertObject(Object* object) {
-    // A list never holds an object twice; the index knows in one step whether this one is listed.
-    if (collisionIndex->holds(object))
+void WorldManager::enter(Object* object) {
+    LogManager& log = LogManager::getInstance();
+    if (!started) {
+        log.writeLog(
+            3, "Object %d was made before the world manager started: it is not in the world\n",
+            object->getId());
+        // Made before the program's start-up, most likely, when the log is not open either.
+        if (!log.isStarted())
+            std::fprintf(stderr,
+                         "%s: object %d was made before the world manager started: it is not in "
+                         "the world\n",
+                         Platform::programName(), object->getId());
         return;
-    if (objectList.insert(object) == 0)
-        collisionIndex->insert(object);
+    }
+    if (objectList.getCount() >= maxObjects) {
+        log.writeLog(3,
+                     "Object %d was not entered: the world already holds %d objects; it is "
+                     "deleted at the end of the pass\n",
+                     object->getId(), maxObjects);
+        refusedObjects.push_back(object);
+        return;
+    }
+    objectList.insert(object);
+    collisionIndex->insert(object);
+}
+
+void WorldManager::insertObject(Object* object) {
+    if (objectList.contains(object))
+        return;
+    if (objectList.insert(object) != 0) {
+        LogManager::getInstance().writeLog(
+            3, "Object %d was not inserted: the world already holds %d objects\n", object->getId(),
+            maxObjects);
+        return;
+    }
+    collisionIndex->insert(object);
+    // Listed now, so the world owns it as it owns every listed object.
+    refusedObjects.erase(std::remove(refusedObjects.begin(), refusedObjects.end(), object),
+                         refusedObjects.end());
 }
 
 int WorldManager::removeObject(Object* object) {
     collisionIndex->remove(object);
     return objectList.remove(object);
+}
+
+void WorldManager::forget(Object* object) {
+    removeObject(object);
+    deleteList.discard(object);
+    refusedObjects.erase(std::remove(refusedObjects.begin(), refusedObjects.end(), object),
+                         refusedObjects.end());
+    if (viewFollowing == object)
+        viewFollowing = nullptr;
 }
 
 void WorldManager::objectChanged(Object* object) {
@@ -64,6 +134,15 @@ void WorldManager::objectChanged(Object* object) {
 ObjectList WorldManager::getAllObjects() const {
     LogManager::getInstance().writeLog(-5, "Retreiving all objects\n");
     return objectList;
+}
+
+ObjectList WorldManager::getObjectsOfType(std::string type) const {
+    ObjectList found;
+    for (int i = 0; i < objectList.getCount(); ++i) {
+        if (objectList[i]->getType() == type)
+            found.insert(objectList[i]);
+    }
+    return found;
 }
 
 void WorldManager::broadcastEvent(const Event* event) {
@@ -83,13 +162,31 @@ int WorldManager::markForDelete(Object* object) {
     return 0;
 }
 
+int WorldManager::markAllForDelete() {
+    return markAllForDeleteExcept(ObjectList());
+}
+
+int WorldManager::markAllForDeleteExcept(const ObjectList& keep) {
+    // A copy: a handler may be running, and the marks change nothing in the list itself.
+    const ObjectList everyObject = objectList;
+    int marked = 0;
+    for (int i = 0; i < everyObject.getCount(); ++i) {
+        Object* object = everyObject[i];
+        if (keep.contains(object) || deleteList.contains(object))
+            continue;
+        markForDelete(object);
+        ++marked;
+    }
+    return marked;
+}
+
 ObjectList WorldManager::getCollisions(const Object* object, Vector position) const {
     ObjectList collisions;
     collisionIndex->collect(placedBox(object, position), object, collisions);
     LogManager& log = LogManager::getInstance();
     for (int i = 0; i < collisions.getCount(); ++i) {
         log.writeLog(-3, "Object collision at location (%d,%d) with objects with id %d and %d\n",
-                     static_cast<int>(position.x), static_cast<int>(position.y), object->getId(),
+                     truncatedToInt(position.x), truncatedToInt(position.y), object->getId(),
                      collisions[i]->getId());
     }
     return collisions;
@@ -116,7 +213,8 @@ int WorldManager::moveObject(Object* object, Vector position) {
     }
     const Box oldBox = placedBox(object, object->getPosition());
     object->setPosition(position);
-    centreViewOn(position);
+    if (!viewFollowing || viewFollowing == object)
+        centreViewOn(position);
     if (boxesOverlap(oldBox, worldBox) && !boxesOverlap(placedBox(object, position), worldBox)) {
         EventOut out;
         deliverEvent(object, &out);
@@ -139,10 +237,19 @@ void WorldManager::update() {
         const Vector target(direction.x * speed + position.x, direction.y * speed + position.y);
         moveObject(object, target);
     }
-    const ObjectList doomed = deleteList;
-    for (int i = 0; i < doomed.getCount(); ++i)
-        delete doomed[i];
-    deleteList.clear();
+    deleteDoomed();
+}
+
+void WorldManager::deleteDoomed() {
+    // Each destructor takes its object off the lists (forget), so the front is always the next.
+    for (;;) {
+        if (!deleteList.isEmpty())
+            delete deleteList[0];
+        else if (!refusedObjects.empty())
+            delete refusedObjects.front();
+        else
+            return;
+    }
 }
 
 void WorldManager::draw() {
@@ -165,9 +272,9 @@ void WorldManager::setViewBox(Box box) {
 
 void WorldManager::centreViewOn(Vector position) {
     const auto centre = [](float point, float viewSize, float worldSize) {
-        int corner = static_cast<int>(point - viewSize * 0.5f);
-        if (corner + viewSize > worldSize)
-            corner = static_cast<int>(worldSize - viewSize);
+        int corner = truncatedToInt(point - viewSize * 0.5f);
+        if (static_cast<float>(corner) + viewSize > worldSize)
+            corner = truncatedToInt(worldSize - viewSize);
         if (corner < 0)
             corner = 0;
         return static_cast<float>(corner);
@@ -175,6 +282,18 @@ void WorldManager::centreViewOn(Vector position) {
     viewBox.corner = Vector(centre(position.x, viewBox.width, worldBox.width),
                             centre(position.y, viewBox.height, worldBox.height));
     DisplayManager::getInstance().setViewCorner(viewBox.corner);
+}
+
+int WorldManager::setViewFollowing(Object* object) {
+    if (!object) {
+        viewFollowing = nullptr;
+        return 0;
+    }
+    if (!objectList.contains(object))
+        return -1;
+    viewFollowing = object;
+    centreViewOn(object->getPosition());
+    return 0;
 }
 
 } // namespace tb

@@ -20,6 +20,9 @@ public:
 
     // Takes the object out, keeping the others in order; -1 only on an empty list.
     int remove(Object* object);
+    // The same without the removal's log line, for lists other than the world's own; true when
+    // the list held the object.
+    bool discard(const Object* object);
 
     void clear() { count = 0; }
     int getCount() const { return count; }
