@@ -6,6 +6,7 @@
 #include <thrimble/ResourceManager.h>
 #include <thrimble/Sprite.h>
 #include <thrimble/SpriteFileParser.h>
+#include <thrimble/Vector.h>
 
 #include <unistd.h>
 

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include <thrimble/LogManager.h>
 #include <thrimble/ResourceManager.h>
+#include <thrimble/Sprite.h>
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,10 @@
 // program is counted: the reader may hold what the declared frames can use, a small multiple of
 // it, and no more, however much the file holds beside them.
 #include "TestSupport.h"
+#include <thrimble/Frame.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/ResourceManager.h>
+#include <thrimble/Sprite.h>
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include <thrimble/LogManager.h>
 #include <thrimble/Platform.h>
 #include <thrimble/ResourceManager.h>
+#include <thrimble/Sprite.h>
 
 #include <gtest/gtest.h>
 

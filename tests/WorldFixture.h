@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include <thrimble/DisplayManager.h>
+#include <thrimble/Event.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/Object.h>
 #include <thrimble/WorldManager.h>

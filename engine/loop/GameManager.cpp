@@ -7,6 +7,7 @@
 #include <thrimble/EventTimer.h>
 #include <thrimble/InputManager.h>
 #include <thrimble/LogManager.h>
+#include <thrimble/Object.h>
 #include <thrimble/Platform.h>
 #include <thrimble/Random.h>
 #include <thrimble/ResourceManager.h>

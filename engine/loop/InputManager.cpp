@@ -1,6 +1,8 @@
 #include <thrimble/InputManager.h>
 
 #include <thrimble/DisplayManager.h>
+#include <thrimble/EventKeyboard.h>
+#include <thrimble/EventMouse.h>
 #include <thrimble/GameManager.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/WorldManager.h>

@@ -2,6 +2,7 @@
 
 #include <thrimble/LogManager.h>
 #include <thrimble/Sprite.h>
+#include <thrimble/Vector.h>
 
 namespace tb {
 

@@ -3,6 +3,8 @@
 #include <thrimble/LogManager.h>
 #include <thrimble/Mp3SoundFileReader.h>
 #include <thrimble/Platform.h>
+#include <thrimble/Sprite.h>
+#include <thrimble/SpriteFileParser.h>
 
 #include <SFML/System/Err.hpp>
 

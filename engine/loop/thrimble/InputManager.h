@@ -2,8 +2,6 @@
 // object. The single instance owns no window: it switches the display's key repeat and polls it.
 #pragma once
 
-#include <thrimble/EventKeyboard.h>
-#include <thrimble/EventMouse.h>
 #include <thrimble/KeyboardState.h>
 #include <thrimble/Manager.h>
 

@@ -2,13 +2,12 @@
 // Held by value in every object; it points at a sprite that the resource manager owns.
 #pragma once
 
-#include <thrimble/Vector.h>
-
 #include <string>
 
 namespace tb {
 
 class Sprite;
+class Vector;
 
 class Animation {
 public:

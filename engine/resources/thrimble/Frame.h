@@ -3,11 +3,12 @@
 #pragma once
 
 #include <thrimble/Color.h>
-#include <thrimble/Vector.h>
 
 #include <string>
 
 namespace tb {
+
+class Vector;
 
 class Frame {
 public:

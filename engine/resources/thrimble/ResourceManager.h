@@ -2,12 +2,10 @@
 // The single instance owns the sprites (deleted at shutDown) and the sound and music records.
 #pragma once
 
-#include <thrimble/Frame.h>
+#include <thrimble/Color.h>
 #include <thrimble/Manager.h>
 #include <thrimble/MusicResource.h>
 #include <thrimble/SoundResource.h>
-#include <thrimble/Sprite.h>
-#include <thrimble/SpriteFileParser.h>
 
 #include <memory>
 #include <set>
@@ -16,6 +14,9 @@
 #include <vector>
 
 namespace tb {
+
+class Sprite;
+struct SpriteFileResult;
 
 constexpr int maxSprites = 500;
 constexpr int maxSounds = 50;

@@ -5,12 +5,13 @@
 
 #include <thrimble/Animation.h>
 #include <thrimble/Box.h>
-#include <thrimble/Event.h>
 #include <thrimble/Vector.h>
 
 #include <string>
 
 namespace tb {
+
+class Event;
 
 constexpr int maxAltitude = 4;
 

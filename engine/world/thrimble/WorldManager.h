@@ -5,9 +5,7 @@
 #pragma once
 
 #include <thrimble/Box.h>
-#include <thrimble/Event.h>
 #include <thrimble/Manager.h>
-#include <thrimble/Object.h>
 #include <thrimble/ObjectList.h>
 #include <thrimble/Vector.h>
 
@@ -18,6 +16,8 @@
 namespace tb {
 
 class CollisionIndex;
+class Event;
+class Object;
 
 class WorldManager : public Manager {
 public:
