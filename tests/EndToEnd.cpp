@@ -13,6 +13,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -285,14 +286,27 @@ std::string Game::log() const {
 
 Window Window::find(double seconds) {
     Window window;
-    const std::string command = "timeout " + std::to_string(static_cast<int>(seconds + 1)) +
-                                " xdotool search --sync --onlyvisible --name '^Thrimble$' "
-                                "2>/dev/null | head -1";
-    // The command's own limit must outlast the wait it was asked for.
-    std::string id = shellOutput(command, seconds + 5);
-    while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
-        id.pop_back();
-    window.id = id;
+    // xdotool ends at once, with nothing found, when a window it is looking at goes away
+    // meanwhile (Wine's passing windows do), so the search is made again until the time is up.
+    const SteadyClock::time_point deadline =
+        SteadyClock::now() +
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+    double left = seconds;
+    do {
+        const std::string command = "timeout " + std::to_string(static_cast<int>(left + 1)) +
+                                    " xdotool search --sync --onlyvisible --name '^Thrimble$' "
+                                    "2>/dev/null | head -1";
+        // The command's own limit must outlast the wait it was asked for.
+        std::string id = shellOutput(command, left + 5);
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+            id.pop_back();
+        if (!id.empty()) {
+            window.id = id;
+            return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        left = secondsBetween(SteadyClock::now(), deadline);
+    } while (left > 0);
     return window;
 }
 
