@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <functional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -175,6 +178,82 @@ bool wholly(const sf::Image& screen, sf::FloatRect rectangle) {
     return rectangle.left >= -slack && rectangle.top >= -slack &&
            rectangle.left + rectangle.width <= static_cast<float>(screen.getSize().x) + slack &&
            rectangle.top + rectangle.height <= static_cast<float>(screen.getSize().y) + slack;
+}
+
+sf::FloatRect cellRect(int column, int row, int columns, int rows) {
+    return sf::FloatRect(column * 12.0f, row * 32.0f, columns * 12.0f, rows * 32.0f);
+}
+
+sf::IntRect toIntRect(sf::FloatRect rect) {
+    return sf::IntRect(
+        static_cast<int>(std::floor(rect.left)), static_cast<int>(std::floor(rect.top)),
+        static_cast<int>(std::ceil(rect.width)), static_cast<int>(std::ceil(rect.height)));
+}
+
+std::string describe(sf::IntRect r) {
+    std::ostringstream text;
+    text << r.width << "x" << r.height << "+" << r.left << "+" << r.top;
+    return text.str();
+}
+
+Seen lookAtStartScreen(const std::string& windowId) {
+    Seen seen;
+    const sf::Image screen = screenshot();
+    seen.window = clientArea(windowId);
+    seen.picture = findStartScreen(screen, seen.window);
+    if (!seen.picture) {
+        seen.problem = "no start screen in the window " + describe(seen.window);
+        return seen;
+    }
+    const PictureOnScreen& p = *seen.picture;
+    const float aspect = p.scaleAcross / p.scaleDown;
+    std::ostringstream problem;
+    if (std::fabs(aspect - 1) > 0.01f)
+        problem << "the picture is distorted: scale " << p.scaleAcross << " across, " << p.scaleDown
+                << " down; ";
+    // Letterboxed: as large as the window holds it, centred.
+    const float fitting = std::min(seen.window.width / 1536.0f, seen.window.height / 1152.0f);
+    if (std::fabs(p.scaleDown / fitting - 1) > 0.01f)
+        problem << "the picture's scale " << p.scaleDown << " is not the window's " << fitting
+                << "; ";
+    const float marginLeft = p.left - seen.window.left;
+    const float marginRight =
+        seen.window.left + seen.window.width - (p.left + 1536 * p.scaleAcross);
+    const float marginTop = p.top - seen.window.top;
+    const float marginBottom = seen.window.top + seen.window.height - (p.top + 1152 * p.scaleDown);
+    if (std::fabs(marginLeft - marginRight) > 4 || std::fabs(marginTop - marginBottom) > 4)
+        problem << "the picture is not centred: bars of " << marginLeft << ", " << marginRight
+                << " across and " << marginTop << ", " << marginBottom << " down; ";
+    if (!wholly(screen, sf::FloatRect(seen.window)))
+        problem << "the window " << describe(seen.window) << " is not wholly on the screen; ";
+    for (const sf::FloatRect cell : {cellRect(0, 0), cellRect(119, 35)})
+        if (!wholly(screen, p.toScreen(cell)))
+            problem << "cell at picture pixel " << cell.left << "," << cell.top
+                    << " off the screen; ";
+    // ">>>   Press SPACE to play   <<<" in row 27 and "ESCAPE to quit" in row 29.
+    const int press = countHue(screen, toIntRect(p.toScreen(cellRect(51, 27, 19, 1))), Hue::Yellow);
+    const int quit = countHue(screen, toIntRect(p.toScreen(cellRect(53, 29, 14, 1))), Hue::Yellow);
+    const float area = p.scaleAcross * p.scaleDown;
+    if (press < 500 * area || quit < 350 * area)
+        problem << "the Press SPACE and ESCAPE lines show " << press << " and " << quit
+                << " yellow pixels; ";
+    seen.problem = problem.str();
+    return seen;
+}
+
+Seen waitForWholeStartScreen(const std::string& windowId,
+                             const std::function<bool(const Seen&)>& alsoWanted, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    Seen seen;
+    do {
+        seen = lookAtStartScreen(windowId);
+        if (seen.problem.empty() && alsoWanted(seen))
+            return seen;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() < deadline);
+    if (seen.problem.empty())
+        seen.problem = "the window stayed at " + describe(seen.window);
+    return seen;
 }
 
 } // namespace e2e

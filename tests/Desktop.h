@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -71,5 +72,26 @@ std::optional<PictureOnScreen> findStartScreen(const sf::Image& screen, sf::IntR
 
 // Whether the rectangle lies wholly inside the image.
 bool wholly(const sf::Image& screen, sf::FloatRect rectangle);
+
+// Cells of the picture in picture pixels: 12 by 32 each.
+sf::FloatRect cellRect(int column, int row, int columns = 1, int rows = 1);
+sf::IntRect toIntRect(sf::FloatRect rect);
+// A rectangle as X geometry: WIDTHxHEIGHT+LEFT+TOP.
+std::string describe(sf::IntRect rectangle);
+
+// What a user sees of the start screen: the whole frame and its lines on the screen, undistorted.
+struct Seen {
+    sf::IntRect window;
+    std::optional<PictureOnScreen> picture;
+    std::string problem; // empty when all is well
+};
+
+// The start screen in the window as the screen shows it now: letterboxed, as large as the
+// window holds it, centred, undistorted, wholly on the screen.
+Seen lookAtStartScreen(const std::string& windowId);
+
+// Waits for the window manager and the program to settle on a start screen shown whole.
+Seen waitForWholeStartScreen(const std::string& windowId,
+                             const std::function<bool(const Seen&)>& alsoWanted, double seconds);
 
 } // namespace e2e

@@ -3,7 +3,8 @@
 // X server of its own, started from another folder than its own. What the screen shows, what the
 // keys do, what reaches standard output, the log in the prefix's %LOCALAPPDATA%\Thrimble, the
 // sound as SDL's disk driver writes it, the faults a broken folder or a missing device give, and
-// the spacing of the passes of the same loop under Wine.
+// the spacing of the passes of the same loop under Wine; and the window under a window manager.
+#include "Desktop.h"
 #include "EndToEnd.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -45,6 +47,12 @@ public:
             folder = entry.path();
     }
     ~WineRun() {
+        // A program still running after a failed check: scripts/wine-run, asked to stop, ends
+        // Wine's processes too, which a plain kill would leave holding the output for minutes.
+        if (game && game->running()) {
+            game->signal(SIGTERM);
+            game->waitForExit(30);
+        }
         game.reset();
         fs::remove_all(root);
     }
@@ -425,6 +433,88 @@ TEST_F(EndToEndWineTest, PassesUnderWineAreSpacedByTheFrameTime) {
     const double median = std::stod(figures[2]);
     EXPECT_NEAR(median, 33.0, 1.0) << report;
     std::printf("Wine pass spacing: %s", report.c_str());
+}
+
+// The game's window, found once the window manager has framed it; Wine makes and unmaps
+// windows of its own meanwhile, which a single search may trip over.
+std::string gameWindowUnderWindowManager(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        const Window window = Window::find(5);
+        if (window.found())
+            return window.getId();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
+}
+
+// On a small screen with a window manager (openbox), as most Windows desktops are: the window
+// fits the work area, the picture stays letterboxed at any size the user gives the window, F11
+// makes it cover the screen and gives the window back, and the close button ends a game with
+// status 0 and the whole shut-down in the log.
+TEST(EndToEndWineDesktopTest, TheWindowFitsResizesGoesFullScreenAndClosesCleanly) {
+    XServer x("1366x768x24");
+    ASSERT_TRUE(x.running());
+    WindowManager desktop;
+    ASSERT_TRUE(desktop.running()) << "openbox did not start";
+    WineRun run("desktop");
+    ASSERT_TRUE(run.ready());
+    Game& game = run.start({{"SDL_AUDIODRIVER", "dummy"}});
+    const std::string id = gameWindowUnderWindowManager(120);
+    ASSERT_FALSE(id.empty()) << errorStart(game);
+
+    const Seen opened = waitForWholeStartScreen(
+        id, [](const Seen& s) { return s.window.height >= 768 - 80; }, 60);
+    ASSERT_EQ(opened.problem, "") << "when opened";
+    EXPECT_NEAR(static_cast<float>(opened.window.width) / static_cast<float>(opened.window.height),
+                4.0f / 3.0f, 0.013f)
+        << describe(opened.window);
+
+    // Taller and wider than the picture: bars above and below, then beside it. (Both above the
+    // smallest size, 768 by 576: Wine does not pass that on to the window manager, and keeps
+    // the window's own size at it when the window manager makes the frame smaller.)
+    for (const sf::Vector2i size : {sf::Vector2i(800, 700), sf::Vector2i(1000, 600)}) {
+        ASSERT_TRUE(WindowManager::resize(id, size.x, size.y));
+        const Seen resized = waitForWholeStartScreen(
+            id,
+            [&](const Seen& s) { return s.window.width == size.x && s.window.height == size.y; },
+            20);
+        ASSERT_EQ(resized.problem, "") << "when resized to " << size.x << "x" << size.y;
+    }
+    const sf::IntRect framed = clientArea(id);
+
+    ASSERT_TRUE(WindowManager::activate(id));
+    ASSERT_TRUE(keyPress("F11"));
+    const Seen full = waitForWholeStartScreen(
+        id, [](const Seen& s) { return s.window == sf::IntRect(0, 0, 1366, 768); }, 20);
+    ASSERT_EQ(full.problem, "") << "in full screen";
+    ASSERT_TRUE(keyPress("F11"));
+    const Seen back = waitForWholeStartScreen(
+        id, [&](const Seen& s) { return s.window == framed; }, 20);
+    ASSERT_EQ(back.problem, "") << "back from full screen to " << describe(framed);
+
+    ASSERT_TRUE(WindowManager::activate(id));
+    ASSERT_TRUE(keyPress("space"));
+    ASSERT_TRUE(game.waitForLines(48, 30)) << "a game did not start";
+    ASSERT_TRUE(WindowManager::wmctrl(id, "-c"));
+    const std::optional<int> status = game.waitForExit(30);
+    ASSERT_TRUE(status.has_value()) << "the close button did not end the program";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << errorStart(game);
+    bool wellFormed = false;
+    const std::vector<std::string> messages = logMessages(run.log(), &wellFormed);
+    EXPECT_TRUE(wellFormed);
+    EXPECT_TRUE(logHas(messages, "Window close requested\n"));
+    // The world's shut-down removed every object of the game (the counters, the player, the
+    // letters, the start screen), and its last line reached the file.
+    const long removals = std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.find("successfull found for removal\n") != std::string::npos;
+    });
+    EXPECT_GE(removals, 28);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(std::regex_match(messages.back(),
+                                 std::regex(R"(Object \d+ successfull found for removal\n)")))
+        << messages.back();
 }
 
 } // namespace

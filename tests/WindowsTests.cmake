@@ -24,6 +24,11 @@ endforeach()
 add_executable(PassSpacingProbe PassSpacingProbe.cpp)
 target_link_libraries(PassSpacingProbe PRIVATE thrimble_game)
 
+# The work of a game's passes, against bench/'s Linux build of the same program: run by hand
+# from the game's unpacked folder (README, "Figures").
+add_executable(GamePassProbe ${CMAKE_SOURCE_DIR}/bench/GamePassProbe.cpp)
+target_link_libraries(GamePassProbe PRIVATE thrimble_game thrimble_warnings)
+
 # Run by the Linux build's OpenAL test (THRIMBLE_OPENAL_WINE_SCENARIO there): its scenarios of
 # OpenAL calls played on the OpenAL32.dll of the libraries' prefix, under Wine.
 find_library(THRIMBLE_OPENAL_IMPORT NAMES libOpenAL32.dll.a REQUIRED)

@@ -1,0 +1,82 @@
+// The work of the letter game's passes, as GameBenchmark's GamePass times it (a game in progress,
+// a new one started outside the timed pass when one ends, the pass's sleep taken out), in a
+// plain program that the Windows build makes too: the same passes timed on Linux and under Wine
+// on the same X server give the two platforms' ratio. Started in the folder that holds the
+// game's data:
+//   GamePassProbe [PASSES]      (default 3000)
+#include "GameStart.h"
+#include "LoadResources.h"
+#include "Player.h"
+#include <thrimble/Clock.h>
+#include <thrimble/EventKeyboard.h>
+#include <thrimble/GameManager.h>
+#include <thrimble/Platform.h>
+#include <thrimble/WorldManager.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void pressSpace() {
+    tb::EventKeyboard press;
+    press.setKey(tb::Key::Space);
+    press.setKeyboardAction(tb::KeyboardAction::Pressed);
+    tb::WorldManager::getInstance().broadcastEvent(&press);
+}
+
+bool gameInProgress() {
+    const tb::ObjectList all = tb::WorldManager::getInstance().getAllObjects();
+    for (int i = 0; i < all.getCount(); ++i) {
+        if (dynamic_cast<Player*>(all[i]))
+            return true;
+    }
+    return false;
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int passes = argc > 1 ? std::atoi(argv[1]) : 3000;
+    if (passes < 1) {
+        std::fprintf(stderr, "usage: GamePassProbe [PASSES] (1 or more)\n");
+        return 2;
+    }
+    tb::GameManager& game = tb::GameManager::getInstance();
+    if (game.startUp() == -1)
+        return 1;
+    loadResources();
+    std::srand(1);
+    new GameStart;
+    tb::Platform::setSleeper([](int) {});
+    tb::Clock clock;
+    std::vector<double> milliseconds;
+    milliseconds.reserve(static_cast<std::size_t>(passes));
+    int games = 0;
+    for (int i = 0; i < passes; ++i) {
+        if (!gameInProgress()) {
+            pressSpace();
+            ++games;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        game.pass(clock);
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    tb::Platform::setSleeper({});
+    game.shutDown();
+    GameStart::releaseDetached();
+    std::printf("passes %zu games %d median %.3f p99 %.3f max %.3f\n", milliseconds.size(), games,
+                percentile(milliseconds, 0.5), percentile(milliseconds, 0.99),
+                percentile(milliseconds, 1.0));
+    return 0;
+}
