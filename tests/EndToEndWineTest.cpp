@@ -63,10 +63,15 @@ public:
     fs::path soundFile() const { return root / "sound.raw"; }
 
     // Starts a program of the folder (or the game), with the working directory elsewhere.
-    Game& start(std::vector<std::pair<std::string, std::string>> environment = {}) {
+    // `asWindowsShellDoes`: through Windows' `start`, as a double click starts it, with no
+    // standard handles of its caller's.
+    Game& start(std::vector<std::pair<std::string, std::string>> environment = {},
+                bool asWindowsShellDoes = false) {
         environment.emplace_back("THRIMBLE_WINE_PREFIX", prefix().string());
         environment.emplace_back("THRIMBLE_WINE_SECONDS", "240");
         std::vector<std::string> before = {THRIMBLE_WINE_RUN};
+        if (asWindowsShellDoes)
+            before.insert(before.end(), {"start", "/wait", "/unix"});
         GameOptions options{root / "elsewhere", before, environment, {}, folder / "thrimble.exe"};
         game = std::make_unique<Game>(options);
         return *game;
@@ -363,6 +368,33 @@ TEST_F(EndToEndWineTest, BrokenFolderNoSoundDeviceAndAMissingSprite) {
             << error;
     }
     {
+        SCOPED_TRACE("no data, started by a double click");
+        WineRun run("no-data-double-click");
+        ASSERT_TRUE(run.ready());
+        for (const char* part : {"Sprites", "Audio", "Fonts"})
+            fs::remove_all(run.gameFolder() / part);
+        Game& game = run.start({}, true);
+        // Nobody sees standard error: the reason waits in a box (its error icon is red, and it
+        // is no game window) until the player answers it.
+        const Window box = Window::find(120);
+        ASSERT_TRUE(box.found()) << "no message box; " << errorStart(game);
+        ASSERT_TRUE(box.placeAndFocus());
+        const sf::Image shown = box.capture();
+        EXPECT_LT(shown.getSize().x, 768u);
+        EXPECT_GT(countHue(shown,
+                           sf::IntRect(0, 0, static_cast<int>(shown.getSize().x),
+                                       static_cast<int>(shown.getSize().y)),
+                           Hue::Red),
+                  50)
+            << "no error icon in the box";
+        EXPECT_FALSE(game.waitForExit(2).has_value()) << "the box did not wait for the player";
+        ASSERT_TRUE(keyPress("Return"));
+        const std::optional<int> status = game.waitForExit(60);
+        ASSERT_TRUE(status.has_value()) << "the box's OK did not end the program";
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
+    }
+    {
         SCOPED_TRACE("no sound device");
         WineRun run("no-sound");
         ASSERT_TRUE(run.ready());
@@ -450,8 +482,8 @@ std::string gameWindowUnderWindowManager(double seconds) {
 
 // On a small screen with a window manager (openbox), as most Windows desktops are: the window
 // fits the work area, the picture stays letterboxed at any size the user gives the window, F11
-// makes it cover the screen and gives the window back, and the close button ends a game with
-// status 0 and the whole shut-down in the log.
+// and Alt+Enter make it cover the screen and give the window back, and the close button ends a game
+// with status 0 and the whole shut-down in the log.
 TEST(EndToEndWineDesktopTest, TheWindowFitsResizesGoesFullScreenAndClosesCleanly) {
     XServer x("1366x768x24");
     ASSERT_TRUE(x.running());
@@ -492,6 +524,15 @@ TEST(EndToEndWineDesktopTest, TheWindowFitsResizesGoesFullScreenAndClosesCleanly
     const Seen back = waitForWholeStartScreen(
         id, [&](const Seen& s) { return s.window == framed; }, 20);
     ASSERT_EQ(back.problem, "") << "back from full screen to " << describe(framed);
+    ASSERT_TRUE(WindowManager::activate(id));
+    ASSERT_TRUE(keyPress("alt+Return"));
+    const Seen fullAgain = waitForWholeStartScreen(
+        id, [](const Seen& s) { return s.window == sf::IntRect(0, 0, 1366, 768); }, 20);
+    ASSERT_EQ(fullAgain.problem, "") << "in full screen by Alt+Enter";
+    ASSERT_TRUE(keyPress("alt+Return"));
+    const Seen backAgain = waitForWholeStartScreen(
+        id, [&](const Seen& s) { return s.window == framed; }, 20);
+    ASSERT_EQ(backAgain.problem, "") << "back from Alt+Enter's full screen";
 
     ASSERT_TRUE(WindowManager::activate(id));
     ASSERT_TRUE(keyPress("space"));
