@@ -515,24 +515,18 @@ TEST(EndToEndWineDesktopTest, TheWindowFitsResizesGoesFullScreenAndClosesCleanly
     }
     const sf::IntRect framed = clientArea(id);
 
-    ASSERT_TRUE(WindowManager::activate(id));
-    ASSERT_TRUE(keyPress("F11"));
-    const Seen full = waitForWholeStartScreen(
-        id, [](const Seen& s) { return s.window == sf::IntRect(0, 0, 1366, 768); }, 20);
-    ASSERT_EQ(full.problem, "") << "in full screen";
-    ASSERT_TRUE(keyPress("F11"));
-    const Seen back = waitForWholeStartScreen(
-        id, [&](const Seen& s) { return s.window == framed; }, 20);
-    ASSERT_EQ(back.problem, "") << "back from full screen to " << describe(framed);
-    ASSERT_TRUE(WindowManager::activate(id));
-    ASSERT_TRUE(keyPress("alt+Return"));
-    const Seen fullAgain = waitForWholeStartScreen(
-        id, [](const Seen& s) { return s.window == sf::IntRect(0, 0, 1366, 768); }, 20);
-    ASSERT_EQ(fullAgain.problem, "") << "in full screen by Alt+Enter";
-    ASSERT_TRUE(keyPress("alt+Return"));
-    const Seen backAgain = waitForWholeStartScreen(
-        id, [&](const Seen& s) { return s.window == framed; }, 20);
-    ASSERT_EQ(backAgain.problem, "") << "back from Alt+Enter's full screen";
+    for (const char* key : {"F11", "alt+Return"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(WindowManager::activate(id));
+        ASSERT_TRUE(keyPress(key));
+        const Seen full = waitForWholeStartScreen(
+            id, [](const Seen& s) { return s.window == sf::IntRect(0, 0, 1366, 768); }, 20);
+        ASSERT_EQ(full.problem, "") << "in full screen";
+        ASSERT_TRUE(keyPress(key));
+        const Seen back = waitForWholeStartScreen(
+            id, [&](const Seen& s) { return s.window == framed; }, 20);
+        ASSERT_EQ(back.problem, "") << "back from full screen to " << describe(framed);
+    }
 
     ASSERT_TRUE(WindowManager::activate(id));
     ASSERT_TRUE(keyPress("space"));
