@@ -19,4 +19,4 @@ target_link_libraries(thrimble_mpg123 INTERFACE
   "$<BUILD_INTERFACE:${THRIMBLE_MPG123_ARCHIVE}>" "$<INSTALL_INTERFACE:Thrimble::mpg123>" shlwapi)
 target_include_directories(thrimble_mpg123 INTERFACE "$<BUILD_INTERFACE:${THRIMBLE_MPG123_INCLUDE}>")
 add_library(PkgConfig::MPG123 ALIAS thrimble_mpg123)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run)

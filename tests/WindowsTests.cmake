@@ -2,13 +2,13 @@
 # prefix of its own (scripts/wine-run, CMake's emulator for this build). The tests that drive
 # the real program under Wine run from the Linux build (THRIMBLE_WINDOWS_BUILD there).
 find_package(GTest REQUIRED)
-set(THRIMBLE_TEST_ROOT ${CMAKE_BINARY_DIR}/testrun)
+set(THRIMBLE_TEST_ROOT ${PROJECT_BINARY_DIR}/testrun)
 foreach(name LogManagerTest ClockTest ObjectTest WorldManagerTest WorldDifferentialTest EventTest)
   add_executable(${name} ${name}.cpp)
   target_link_libraries(${name} PRIVATE thrimble_game GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    THRIMBLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" THRIMBLE_RUN_DIR="${THRIMBLE_RUN_DIR}"
-    THRIMBLE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    THRIMBLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" THRIMBLE_RUN_DIR="${THRIMBLE_RUN_DIR}"
+    THRIMBLE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(workdir ${THRIMBLE_TEST_ROOT}/${name})
   file(MAKE_DIRECTORY ${workdir})
   set(arguments)
@@ -26,7 +26,7 @@ target_link_libraries(PassSpacingProbe PRIVATE thrimble_game)
 
 # The work of a game's passes, against bench/'s Linux build of the same program: run by hand
 # from the game's unpacked folder (README, "Figures").
-add_executable(GamePassProbe ${CMAKE_SOURCE_DIR}/bench/GamePassProbe.cpp)
+add_executable(GamePassProbe ${PROJECT_SOURCE_DIR}/bench/GamePassProbe.cpp)
 target_link_libraries(GamePassProbe PRIVATE thrimble_game thrimble_warnings)
 
 # Run by the Linux build's OpenAL test (THRIMBLE_OPENAL_WINE_SCENARIO there): its scenarios of
