@@ -120,15 +120,4 @@ void KeyboardState::read() {
     }
 }
 
-void KeyboardState::setHeld(Key key, bool down) {
-    const int code = static_cast<int>(key);
-    if (key != Key::Undefined && code >= 0 && code < keyCount)
-        held[code] = down;
-}
-
-bool KeyboardState::isHeld(Key key) const {
-    const int code = static_cast<int>(key);
-    return code >= 0 && code < keyCount && held[code];
-}
-
 } // namespace tb

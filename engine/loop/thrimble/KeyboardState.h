@@ -25,14 +25,22 @@ public:
     // Forgets every held key, as when the window loses the focus.
     void clear() { held = {}; }
     // A key going down or up, as the window's key events tell between two reads.
-    void setHeld(Key key, bool down);
+    void setHeld(Key key, bool down) {
+        if (inTable(key))
+            held[static_cast<int>(key)] = down;
+    }
 
     // Whether the key was held at the last read.
-    bool isHeld(Key key) const;
+    bool isHeld(Key key) const { return inTable(key) && held[static_cast<int>(key)]; }
     // How many reads have gone to the X server since the connection opened.
     long getReadCount() const { return reads; }
 
 private:
+    static bool inTable(Key key) {
+        const int code = static_cast<int>(key);
+        return key != Key::Undefined && code >= 0 && code < keyCount;
+    }
+
     void* display = nullptr; // the Xlib Display
     std::array<unsigned char, keyCount> keycodes{};
     std::array<bool, keyCount> held{};
