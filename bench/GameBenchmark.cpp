@@ -4,9 +4,9 @@
 // shows it letterboxed, against the floor of a window cleared and shown; and the spacing of the
 // starts of paced passes, sleep included. Run under an X server, e.g.
 //   scripts/with-xvfb build/bench/GameBenchmark
+#include "GameDriving.h"
 #include "GameStart.h"
 #include "LoadResources.h"
-#include "Player.h"
 #include <thrimble/Clock.h>
 #include <thrimble/DisplayManager.h>
 #include <thrimble/EventKeyboard.h>
@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,27 +23,9 @@
 
 namespace {
 
-void press(tb::Key key, tb::KeyboardAction action) {
-    tb::EventKeyboard event;
-    event.setKey(key);
-    event.setKeyboardAction(action);
-    tb::WorldManager::getInstance().broadcastEvent(&event);
-}
-
-bool gameInProgress() {
-    const tb::ObjectList all = tb::WorldManager::getInstance().getAllObjects();
-    for (int i = 0; i < all.getCount(); ++i) {
-        if (dynamic_cast<Player*>(all[i]))
-            return true;
-    }
-    return false;
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    return values[at];
-}
+using gamedriving::gameInProgress;
+using gamedriving::percentile;
+using gamedriving::press;
 
 // The window at a size, the picture fitted to it; SFML takes the new size at once.
 void resizeWindow(unsigned across, unsigned down) {

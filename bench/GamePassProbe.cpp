@@ -4,45 +4,17 @@
 // on the same X server give the two platforms' ratio. Started in the folder that holds the
 // game's data:
 //   GamePassProbe [PASSES]      (default 3000)
+#include "GameDriving.h"
 #include "GameStart.h"
 #include "LoadResources.h"
-#include "Player.h"
 #include <thrimble/Clock.h>
-#include <thrimble/EventKeyboard.h>
 #include <thrimble/GameManager.h>
 #include <thrimble/Platform.h>
-#include <thrimble/WorldManager.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-namespace {
-
-void pressSpace() {
-    tb::EventKeyboard press;
-    press.setKey(tb::Key::Space);
-    press.setKeyboardAction(tb::KeyboardAction::Pressed);
-    tb::WorldManager::getInstance().broadcastEvent(&press);
-}
-
-bool gameInProgress() {
-    const tb::ObjectList all = tb::WorldManager::getInstance().getAllObjects();
-    for (int i = 0; i < all.getCount(); ++i) {
-        if (dynamic_cast<Player*>(all[i]))
-            return true;
-    }
-    return false;
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     const int passes = argc > 1 ? std::atoi(argv[1]) : 3000;
@@ -62,8 +34,8 @@ int main(int argc, char** argv) {
     milliseconds.reserve(static_cast<std::size_t>(passes));
     int games = 0;
     for (int i = 0; i < passes; ++i) {
-        if (!gameInProgress()) {
-            pressSpace();
+        if (!gamedriving::gameInProgress()) {
+            gamedriving::press(tb::Key::Space);
             ++games;
         }
         const auto start = std::chrono::steady_clock::now();
@@ -76,7 +48,8 @@ int main(int argc, char** argv) {
     game.shutDown();
     GameStart::releaseDetached();
     std::printf("passes %zu games %d median %.3f p99 %.3f max %.3f\n", milliseconds.size(), games,
-                percentile(milliseconds, 0.5), percentile(milliseconds, 0.99),
-                percentile(milliseconds, 1.0));
+                gamedriving::percentile(milliseconds, 0.5),
+                gamedriving::percentile(milliseconds, 0.99),
+                gamedriving::percentile(milliseconds, 1.0));
     return 0;
 }
