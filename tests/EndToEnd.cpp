@@ -443,6 +443,25 @@ bool showsCounters(const sf::Image& image) {
            countHue(image, cells(94, 1, 12, 1), Hue::Green) > 100;
 }
 
+const std::vector<std::string>& startUpMessages() {
+    static const std::vector<std::string> inOrder = {"LOG MANAGER STARTED\n",
+                                                     "Starting World Manager\n",
+                                                     "World Manager started succesfully\n",
+                                                     "Display manager started successfully\n",
+                                                     "Game Manager started successfully\n",
+                                                     "Clock constructer complete\n"};
+    return inOrder;
+}
+
+std::string missingStartUpMessage(const std::vector<std::string>& messages) {
+    const std::vector<std::string>& inOrder = startUpMessages();
+    std::size_t next = 0;
+    for (const std::string& message : messages)
+        if (next < inOrder.size() && message == inOrder[next])
+            ++next;
+    return next < inOrder.size() ? inOrder[next] : std::string();
+}
+
 std::vector<std::string> logMessages(const std::string& log, bool* wellFormed) {
     static const std::regex stamp(R"(\d\d: \d\d : \d\d)");
     std::vector<std::string> messages;

@@ -165,6 +165,11 @@ sf::IntRect cells(int column, int row, int columns, int rows);
 // `wellFormed` is false when some entry does not have the time-stamp line and message line.
 std::vector<std::string> logMessages(const std::string& log, bool* wellFormed = nullptr);
 
+// The engine's start-up messages, in the order every run logs them.
+const std::vector<std::string>& startUpMessages();
+// The first start-up message that the messages lack in that order; empty when none is missing.
+std::string missingStartUpMessage(const std::vector<std::string>& messages);
+
 // Letters in play at each game's end, read from the log: when a game ends, the player's death
 // event marks every object and the new start screen's death event is refused for each of them,
 // so the ids refused exactly once just before a later start screen's altitude line are the

@@ -226,19 +226,8 @@ TEST_F(EndToEndPlayTest, LosingAllLivesOrQuittingBringsBackTheStartScreenAndEsca
     bool wellFormed = false;
     const std::vector<std::string> messages = logMessages(game.log(), &wellFormed);
     EXPECT_TRUE(wellFormed) << game.log();
-    const std::vector<std::string> startUp = {"LOG MANAGER STARTED\n",
-                                              "Starting World Manager\n",
-                                              "World Manager started succesfully\n",
-                                              "Display manager started successfully\n",
-                                              "Game Manager started successfully\n",
-                                              "Clock constructer complete\n"};
-    std::size_t next = 0;
-    for (const std::string& message : messages)
-        if (next < startUp.size() && message == startUp[next])
-            ++next;
-    EXPECT_EQ(next, startUp.size()) << "start-up line missing or out of order: "
-                                    << (next < startUp.size() ? startUp[next] : "");
-    EXPECT_EQ(messages.front(), startUp.front());
+    EXPECT_EQ(missingStartUpMessage(messages), "") << "start-up line missing or out of order";
+    EXPECT_EQ(messages.front(), startUpMessages().front());
     // One refused altitude for each of the three start screens.
     EXPECT_EQ(std::count(messages.begin(), messages.end(),
                          "ATTEMPTED ALTITUDE OF 5 IS OUT OF RANGE 0-4\n"),

@@ -279,18 +279,7 @@ TEST_F(EndToEndWineTest, TheZipsProgramPlaysAGameWithSoundAndEndsCleanly) {
     bool wellFormed = false;
     const std::vector<std::string> messages = logMessages(log, &wellFormed);
     EXPECT_TRUE(wellFormed);
-    const std::vector<std::string> startUp = {"LOG MANAGER STARTED\n",
-                                              "Starting World Manager\n",
-                                              "World Manager started succesfully\n",
-                                              "Display manager started successfully\n",
-                                              "Game Manager started successfully\n",
-                                              "Clock constructer complete\n"};
-    std::size_t next = 0;
-    for (const std::string& message : messages)
-        if (next < startUp.size() && message == startUp[next])
-            ++next;
-    EXPECT_EQ(next, startUp.size()) << "start-up line missing or out of order: "
-                                    << (next < startUp.size() ? startUp[next] : "");
+    EXPECT_EQ(missingStartUpMessage(messages), "") << "start-up line missing or out of order";
     // The shut-down: the world removes what is left (the start screen at least), last of all.
     ASSERT_FALSE(messages.empty());
     EXPECT_TRUE(std::regex_match(messages.back(),

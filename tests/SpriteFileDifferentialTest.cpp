@@ -16,7 +16,6 @@
 #include <list>
 #include <optional>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -407,22 +406,6 @@ TEST(SpriteFileDifferentialTest, RandomFilesReadAsThePlainRulesReadThem) {
     EXPECT_GT(coverage.emptyFrames, 1000);
 }
 
-// The messages of the log's entries, in order, without their time stamps.
-std::vector<std::string> logMessages() {
-    const std::string log = testsupport::readLog();
-    static const std::regex entryStart(R"(\d\d: \d\d : \d\d\nMessage: )");
-    std::vector<std::string> messages;
-    const std::sregex_iterator none;
-    for (std::sregex_iterator match(log.begin(), log.end(), entryStart); match != none;) {
-        const std::size_t from = match->position() + match->length();
-        const auto next = std::next(match);
-        const std::size_t to = next == none ? log.size() : next->position();
-        messages.push_back(log.substr(from, to - from));
-        match = next;
-    }
-    return messages;
-}
-
 // The same through the resource manager and real files: its log holds exactly the messages.
 TEST(SpriteFileDifferentialTest, LoadSpriteLogsWhatThePlainRulesSay) {
     tb::LogManager& log = tb::LogManager::getInstance();
@@ -438,7 +421,7 @@ TEST(SpriteFileDifferentialTest, LoadSpriteLogsWhatThePlainRulesSay) {
         const int loaded = resources.loadSprite("random.txt", "random");
         std::vector<std::string> expected = {"LOG MANAGER STARTED\n"};
         expected.insert(expected.end(), plain.messages.begin(), plain.messages.end());
-        EXPECT_EQ(logMessages(), expected);
+        EXPECT_EQ(testsupport::readLogMessages(), expected);
         EXPECT_EQ(loaded, plain.sprite ? 0 : -1);
         const tb::Sprite* sprite = resources.getSprite("random");
         ASSERT_EQ(sprite != nullptr, plain.sprite.has_value());

@@ -26,7 +26,6 @@
 #include <future>
 #include <iostream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,23 +61,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 std::string exampleWith(const std::string& line, const std::string& replacement) {
     return replaced(example, line + "\n", replacement.empty() ? "" : replacement + "\n");
-}
-
-// The messages of the log's entries, in order, without their time stamps.
-std::vector<std::string> logMessages() {
-    const std::string log = testsupport::readLog();
-    static const std::regex entryStart(R"(\d\d: \d\d : \d\d\nMessage: )");
-    std::vector<std::string> messages;
-    std::sregex_iterator match(log.begin(), log.end(), entryStart);
-    const std::sregex_iterator none;
-    while (match != none) {
-        const std::size_t from = match->position() + match->length();
-        const auto next = std::next(match);
-        const std::size_t to = next == none ? log.size() : next->position();
-        messages.push_back(log.substr(from, to - from));
-        match = next;
-    }
-    return messages;
 }
 
 int openFileCount() {
@@ -424,7 +406,7 @@ protected:
         EXPECT_LT(peakKilobytes() - peakBefore, 64 * 1024) << "the read allocated far too much";
         std::vector<std::string> expectedLog = {"LOG MANAGER STARTED\n"};
         expectedLog.insert(expectedLog.end(), row.messages.begin(), row.messages.end());
-        EXPECT_EQ(logMessages(), expectedLog);
+        EXPECT_EQ(testsupport::readLogMessages(), expectedLog);
 
         tb::Sprite* sprite = resources.getSprite(row.name);
         if (!row.sprite) {
@@ -520,15 +502,16 @@ TEST_F(SpriteFileTest, APipeBoundsTheFrameCountByWhatItsSectionsHeld) {
         const tb::Sprite* sprite = resources.getSprite("most");
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->getFrameCount(), most);
-        const std::vector<std::string> messages = logMessages();
+        const std::vector<std::string> messages = testsupport::readLogMessages();
         EXPECT_EQ(std::count(messages.begin(), messages.end(), endToken), most);
     }
     FifoFeed feed("more.fifo", sections(most + 1) + padding);
     EXPECT_EQ(loadWithin(feed.path(), "more", std::chrono::seconds(20)), -1);
     feed.finish();
     EXPECT_EQ(resources.getSprite("more"), nullptr);
-    EXPECT_EQ(logMessages().back(), "Error: Frame count " + std::to_string(most + 1) +
-                                        " of sprite with label more is out of range\n");
+    EXPECT_EQ(testsupport::readLogMessages().back(),
+              "Error: Frame count " + std::to_string(most + 1) +
+                  " of sprite with label more is out of range\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SpriteFileTest, ::testing::ValuesIn(cases()),
@@ -543,7 +526,7 @@ TEST(SpriteFileMissing, NamesTheFileOnceAndClosesNothing) {
     const int filesBefore = openFileCount();
     EXPECT_EQ(resources.loadSprite("Sprites/none such.txt", "none"), -1);
     EXPECT_EQ(openFileCount(), filesBefore);
-    EXPECT_EQ(logMessages(),
+    EXPECT_EQ(testsupport::readLogMessages(),
               (std::vector<std::string>{"LOG MANAGER STARTED\n",
                                         "RESOURCE MANAGER ERROR: COULD NOT FIND FILE Sprites/none "
                                         "such.txt\n"}));

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // The shell helpers need a POSIX shell; the Windows build's tests run without them.
 #ifndef _WIN32
@@ -33,6 +34,39 @@ inline std::string readFile(const std::string& path) {
 // The log file that the engine writes into the working directory.
 inline std::string readLog() {
     return readFile("Debugthrimble.log");
+}
+
+// Whether the 11 characters at `at` are a log entry's time stamp, "14: 43 : 41".
+inline bool isLogStamp(const std::string& text, std::size_t at) {
+    static const char shape[] = "00: 00 : 00";
+    if (at + 11 > text.size())
+        return false;
+    for (std::size_t i = 0; i < 11; ++i) {
+        const char c = text[at + i];
+        if (shape[i] == '0' ? (c < '0' || c > '9') : c != shape[i])
+            return false;
+    }
+    return true;
+}
+
+// The messages of the log's entries, in order, without their time stamps: each entry is a
+// time-stamp line and "Message: " with its text, which may run over several lines.
+inline std::vector<std::string> readLogMessages() {
+    const std::string log = readLog();
+    const std::string opening = "\nMessage: ";
+    std::vector<std::size_t> stamps;
+    for (std::size_t at = log.find(opening); at != std::string::npos;
+         at = log.find(opening, at + 1)) {
+        if (at >= 11 && isLogStamp(log, at - 11))
+            stamps.push_back(at - 11);
+    }
+    std::vector<std::string> messages;
+    for (std::size_t i = 0; i < stamps.size(); ++i) {
+        const std::size_t from = stamps[i] + 11 + opening.size();
+        const std::size_t to = i + 1 < stamps.size() ? stamps[i + 1] : log.size();
+        messages.push_back(log.substr(from, to - from));
+    }
+    return messages;
 }
 
 inline int countOccurrences(const std::string& text, const std::string& part) {
