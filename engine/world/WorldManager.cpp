@@ -167,11 +167,10 @@ int WorldManager::markAllForDelete() {
 }
 
 int WorldManager::markAllForDeleteExcept(const ObjectList& keep) {
-    // A copy: a handler may be running, and the marks change nothing in the list itself.
-    const ObjectList everyObject = objectList;
+    // Marks leave the list as it is, so a broadcast that a handler calls this from goes on.
     int marked = 0;
-    for (int i = 0; i < everyObject.getCount(); ++i) {
-        Object* object = everyObject[i];
+    for (int i = 0; i < objectList.getCount(); ++i) {
+        Object* object = objectList[i];
         if (keep.contains(object) || deleteList.contains(object))
             continue;
         markForDelete(object);
