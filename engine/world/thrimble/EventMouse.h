@@ -4,24 +4,12 @@
 #pragma once
 
 #include <thrimble/Event.h>
+#include <thrimble/Key.h>
 #include <thrimble/Vector.h>
 
 namespace tb {
 
 inline const std::string mouseEventType = "tb::mouse";
-
-enum class MouseAction : int {
-    Undefined = -1,
-    Clicked = 0,
-    Moved = 1,
-};
-
-enum class MouseButton : int {
-    Undefined = -1,
-    Left = 0,
-    Right = 1,
-    Middle = 2,
-};
 
 class EventMouse : public Event {
 public:

@@ -1,0 +1,47 @@
+// What the engine needs of a sound system: sounds decoded whole and music streamed from its
+// file, each played, paused, stopped, looped and made louder or softer by the engine's own calls.
+// The resource manager owns the device in use and every source it makes. Private to the engine.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tb {
+namespace detail {
+
+enum class PlayStatus { Stopped, Paused, Playing };
+
+// One sound or one music.
+class AudioSource {
+public:
+    virtual ~AudioSource() = default;
+    // Plays from the start, or on from where a pause left it.
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+    virtual void setLoop(bool loop) = 0;
+    // 0 (silent) to 100 (as recorded).
+    virtual void setVolume(float volume) = 0;
+    virtual PlayStatus status() const = 0;
+};
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    // Whether a sound device plays what the sources are told; without one every source is
+    // kept and told, and nothing is heard.
+    virtual bool hasDevice() const = 0;
+    // A sound decoded from its file; null with the reason when the file cannot be read.
+    virtual std::unique_ptr<AudioSource> loadSound(const std::string& fileName,
+                                                   std::string& failure) = 0;
+    // A music opened on its file for streaming; null with the reason.
+    virtual std::unique_ptr<AudioSource> openMusic(const std::string& fileName,
+                                                   std::string& failure) = 0;
+};
+
+// A device that hears nothing: every file is still checked and every call answered, so that a
+// game behaves the same without sound. `reason` says why (empty: no reason to tell).
+std::unique_ptr<AudioDevice> makeSilentAudio();
+
+} // namespace detail
+} // namespace tb

@@ -1,0 +1,145 @@
+// What the engine needs of a screen, a keyboard and a mouse, whatever shows the game: a desktop
+// window, a terminal, a browser's canvas or nothing at all. The display manager owns the one
+// backend in use; the input manager reads its events. Private to the engine: games choose a
+// backend by name (GameManager::setBackend, THRIMBLE_BACKEND) and never see this interface.
+#pragma once
+
+#include <thrimble/Color.h>
+#include <thrimble/Key.h>
+#include <thrimble/Vector.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tb {
+namespace detail {
+
+class AudioDevice;
+
+// One thing drawn in a frame, in the order drawn: a glyph at a cell position that may be
+// fractional (as an object between cells stands), or whole cells filled with a colour over what
+// the frame drew there before. Positions count cells from the picture's top-left corner.
+struct Mark {
+    enum class Kind : unsigned char { Glyph, Fill };
+    Kind kind = Kind::Glyph;
+    char character = ' ';
+    bool bold = true;
+    Color color = Color::White;
+    float column = 0;
+    float row = 0;
+    int columns = 1; // a fill's size in whole cells
+    int rows = 1;
+};
+
+// A frame as the backend shows it: the marks over the background, on a grid of cells.
+struct Picture {
+    std::vector<Mark> marks;
+    Color background = Color::Black;
+    int cellsAcross = 120;
+    int cellsDown = 36;
+};
+
+// The grid's shape as a backend opens it: cells and each cell's pixels in the picture.
+struct PictureShape {
+    int cellsAcross = 120;
+    int cellsDown = 36;
+    int cellWidth = 12;
+    int cellHeight = 32;
+    int pixelsAcross() const { return cellsAcross * cellWidth; }
+    int pixelsDown() const { return cellsDown * cellHeight; }
+};
+
+// Where the picture stands in what shows it, in that thing's own pixels.
+struct PictureArea {
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+};
+
+// Something the player did, or the window's own news. Mouse positions are in the picture's
+// pixels (outside 0 to the picture's size on the bars around it).
+struct InputEvent {
+    enum class Type : unsigned char {
+        KeyPressed,
+        KeyReleased,
+        MouseMoved,
+        MousePressed,
+        MouseReleased,
+        FocusLost,
+        FocusGained,
+        Closed,  // the close button, or the terminal or page going away
+        Resized, // the backend has refitted the picture already
+        Gone,    // the window was destroyed by another program: the game ends as on Closed
+    };
+    Type type = Type::Closed;
+    Key key = Key::Undefined;
+    bool alt = false;
+    MouseButton button = MouseButton::Undefined;
+    Vector pixel;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The name it is chosen by ("sfml", "headless", ...).
+    virtual const char* name() const = 0;
+
+    // Opens the picture, titled where the backend can show a title; false with the reason in
+    // `failure` when it cannot (no display, no terminal, no canvas).
+    virtual bool open(const PictureShape& shape, const std::string& title,
+                      std::string& failure) = 0;
+    // Closes it, so that a later open starts afresh.
+    virtual void close() = 0;
+
+    // Shows the frame in place of the last one.
+    virtual void present(const Picture& picture) = 0;
+
+    // The next pending event; false when none is left for this pass.
+    virtual bool pollEvent(InputEvent& event) = 0;
+    // Reads which keys are held now from the system, where it can say; false where it cannot,
+    // and then the held keys follow the events alone.
+    virtual bool readKeyboard(std::array<bool, keyCount>& held) {
+        (void)held;
+        return false;
+    }
+    // Whether the picture has the keyboard's focus now.
+    virtual bool hasFocus() const = 0;
+
+    virtual void toggleFullScreen() {}
+    virtual void setTitle(const std::string& title) { (void)title; }
+    // Where the picture stands in the window; the picture's own size where nothing scales it.
+    virtual PictureArea pictureArea() const = 0;
+    // Refits the picture to the window's present size.
+    virtual void refit() {}
+    // What to do, besides saying so, when the connection to the display is lost for good and the
+    // process must end at once: the game manager shuts down whatever needs no display.
+    virtual void setLostAction(std::function<void()> action) { (void)action; }
+
+    // The sound that goes with this backend; null plays nothing.
+    virtual std::unique_ptr<AudioDevice> openAudio() = 0;
+
+    // Sleeps out the rest of a frame of `milliseconds` after a pass; a backend that runs as fast
+    // as asked returns at once.
+    virtual void pace(int milliseconds);
+};
+
+// One backend built into the engine: its name and how to make it.
+struct BackendEntry {
+    const char* name;
+    std::unique_ptr<Backend> (*make)();
+};
+
+// Every backend built in, the default first; the build writes the table (BackendTable.cpp).
+const std::vector<BackendEntry>& builtInBackends();
+// The names of the built-in backends, as "sfml, headless": for the line that refuses a name.
+std::string backendNames();
+// The backend of that name, or null.
+std::unique_ptr<Backend> makeBackend(const std::string& name);
+
+} // namespace detail
+} // namespace tb
