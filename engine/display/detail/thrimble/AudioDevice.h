@@ -43,5 +43,9 @@ public:
 // game behaves the same without sound. `reason` says why (empty: no reason to tell).
 std::unique_ptr<AudioDevice> makeSilentAudio();
 
+// The desktop's sound (SFML's audio) where the engine is built with it, for any backend that
+// plays through the machine's sound device; otherwise the silent device.
+std::unique_ptr<AudioDevice> makeDesktopAudio();
+
 } // namespace detail
 } // namespace tb

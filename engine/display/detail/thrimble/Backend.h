@@ -126,8 +126,16 @@ public:
     // Sleeps out the rest of a frame of `milliseconds` after a pass; a backend that runs as fast
     // as asked returns at once.
     virtual void pace(int milliseconds);
+
+    // Calls `pass` once a frame until it returns false. The default loops here, pacing each
+    // frame; a backend whose host owns the loop (a browser's animation frames) hands it over.
+    virtual void runPasses(const std::function<bool()>& pass, int milliseconds);
 };
 
+// Each backend is a folder engine/backends/NAME with its sources, an optional thrimble/ folder
+// of public headers, and a backend.cmake that links what it needs to thrimble_backend_NAME and
+// appends to THRIMBLE_BACKEND_LIBRARIES what a program linking the engine must link; the build
+// makes its entry in the table below from the factory tb::detail::makeNameBackend().
 // One backend built into the engine: its name and how to make it.
 struct BackendEntry {
     const char* name;
