@@ -80,13 +80,16 @@ bool HeadlessBackend::readScript(const std::string& script, std::string& failure
             const std::size_t end = item.find('\n');
             line = item.substr(0, end);
             item = end == std::string::npos ? "" : item.substr(end + 1);
+            const std::size_t first = line.find_first_not_of(" \t\r");
+            line = first == std::string::npos
+                       ? ""
+                       : line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
             std::istringstream words(line);
             long pass = 0;
             std::string verb;
-            if (!(words >> pass)) {
-                if (line.find_first_not_of(" \t\r") == std::string::npos)
-                    continue;
-            }
+            if (line.empty())
+                continue;
+            words >> pass;
             ++number;
             const std::string where =
                 " (item " + std::to_string(number) + " of the scripted input: \"" + line + "\")";
