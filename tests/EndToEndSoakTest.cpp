@@ -47,7 +47,7 @@ std::unique_ptr<Segment> startSegment(int number) {
     auto segment = std::make_unique<Segment>();
     segment->game = std::make_unique<Game>(
         GameOptions{freshRunCopy("soak-" + std::to_string(number)), {}, {}, {}, {}});
-    EXPECT_TRUE(openOnStartScreen(segment->window));
+    EXPECT_TRUE(openOnStartScreen(segment->window, *segment->game));
     return segment;
 }
 
