@@ -248,9 +248,12 @@ TEST(EndToEndSoakTest, RandomPlayNeverCrashesKeepsTheLettersAndMemoryFlat) {
         }
     }
 
-    // The end: keys up, then Escape until the program has ended.
+    // The end: keys up and, on a desktop, the focus back where it may have been given away;
+    // then Escape until the program has ended.
     for (const Held& h : held)
         keyUp(h.key);
+    if (onDesktop)
+        WindowManager::activate(segment->window.getId());
     for (int attempt = 0; attempt < 6 && segment->game->running(); ++attempt) {
         keyPress("Escape");
         segment->game->waitForExit(1.5);
