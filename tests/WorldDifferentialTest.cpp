@@ -532,17 +532,15 @@ public:
     int mark(int n) override {
         if (has(doomed, n))
             return -1;
-        if (doomed.size() < tb::maxObjects)
-            doomed.push_back(n);
+        doomed.push_back(n);
         return 0;
     }
 
+    // The world forgets the object wholly, marked or refused, and hands it over.
     int remove(int n) override {
-        if (list.empty())
-            return -1;
-        const auto found = std::find(list.begin(), list.end(), n);
-        if (found != list.end())
-            list.erase(found);
+        erase(list, n);
+        erase(doomed, n);
+        erase(refused, n);
         return 0;
     }
 
@@ -558,8 +556,13 @@ public:
         bodies[n].alive = false;
         died(n);
         remove(n);
+    }
+
+    // The world takes its own object off the marks before its destructor runs.
+    void worldDestroys(int n) {
         erase(doomed, n);
         erase(refused, n);
+        destroy(n);
     }
 
     void update() override {
@@ -574,15 +577,18 @@ public:
         deleteDoomed();
     }
 
-    // Until none is left: what destructors mark or make is deleted too.
+    // In rounds: the marked, then the refused, then what their destructors marked or made, and
+    // so on, for a bounded number of rounds; the rest waits for the next update.
     void deleteDoomed() {
-        for (;;) {
-            if (!doomed.empty())
-                destroy(doomed.front());
-            else if (!refused.empty())
-                destroy(refused.front());
-            else
+        for (int rounds = 0; rounds < tb::WorldManager::maxDeletionRounds; ++rounds) {
+            std::vector<int> round = doomed;
+            round.insert(round.end(), refused.begin(), refused.end());
+            if (round.empty())
                 return;
+            for (const int n : round) {
+                if (has(doomed, n) || has(refused, n))
+                    worldDestroys(n);
+            }
         }
     }
 
@@ -592,12 +598,22 @@ public:
         refused.clear();
     }
 
+    // The same rounds over everything the world owns, listed objects first; what is left after
+    // the last round is forgotten.
     void shutDownAndRestart() override {
-        while (!list.empty() || !doomed.empty() || !refused.empty()) {
-            if (!list.empty())
-                destroy(list.front());
-            else
-                deleteDoomed();
+        for (int rounds = 0; rounds < tb::WorldManager::maxDeletionRounds; ++rounds) {
+            std::vector<int> round = list;
+            for (const int n : doomed) {
+                if (!has(list, n))
+                    round.push_back(n);
+            }
+            round.insert(round.end(), refused.begin(), refused.end());
+            if (round.empty())
+                break;
+            for (const int n : round) {
+                if (has(list, n) || has(doomed, n) || has(refused, n))
+                    worldDestroys(n);
+            }
         }
         restart();
     }
