@@ -387,6 +387,12 @@ void WorldManager::draw() {
     }
 }
 
+void WorldManager::setWorldBox(Box box) {
+    worldBox = box;
+    // Most objects lie inside the world: there the index keeps its finest cells in an array.
+    collisionIndex->setRegion(box);
+}
+
 void WorldManager::setViewBox(Box box) {
     viewBox = box;
     viewBox.corner = Vector(fittingInt(box.corner.x), fittingInt(box.corner.y));

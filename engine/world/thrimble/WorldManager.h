@@ -86,7 +86,7 @@ public:
     void draw();
 
     Box getWorldBox() const { return worldBox; }
-    void setWorldBox(Box box) { worldBox = box; }
+    void setWorldBox(Box box);
     Box getViewBox() const { return viewBox; }
     // Also hands the view's corner to the display, which draws world positions relative to it
     // and converts the corner to int: a corner beyond int's range is clamped to it, and an
