@@ -10,6 +10,7 @@
 #include <thrimble/ViewObject.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -841,7 +842,10 @@ TEST_F(WorldManagerTest, WhatOnceBrokeTheWorldOrTheLoopNowEndsSoundly) {
              tb::GameManager& game = tb::GameManager::getInstance();
              Probe* probe = new Probe;
              std::vector<std::string> fired;
-             std::vector<int> stops;
+             // Not a vector<int>: GoogleTest's own, built without the sanitized tree's vector
+             // annotations, would be linked to this file's annotated push_back.
+             std::array<int, 3> stops = {1, 1, 1};
+             std::size_t stopped = 0;
              probe->onEvent = [&](Probe* self, const tb::Event* event) {
                  if (!event->isType(tb::timerEventType))
                      return;
@@ -850,9 +854,8 @@ TEST_F(WorldManagerTest, WhatOnceBrokeTheWorldOrTheLoopNowEndsSoundly) {
                  if (name != "first")
                      return;
                  // Due but not yet delivered; delivered and done; repeating, so still to come.
-                 stops.push_back(game.stopTimer(self, "second"));
-                 stops.push_back(game.stopTimer(self, "first"));
-                 stops.push_back(game.stopTimer(self, "again"));
+                 for (const char* timer : {"second", "first", "again"})
+                     stops.at(stopped++) = game.stopTimer(self, timer);
              };
              game.startTimer(probe, 1, "first");
              game.startTimer(probe, 1, "second");
@@ -863,7 +866,7 @@ TEST_F(WorldManagerTest, WhatOnceBrokeTheWorldOrTheLoopNowEndsSoundly) {
              game.pass(clock);
              tb::Platform::setSleeper({});
              EXPECT_EQ(fired, std::vector<std::string>{"first"});
-             EXPECT_EQ(stops, (std::vector<int>{0, -1, 0}));
+             EXPECT_EQ(stops, (std::array<int, 3>{0, -1, 0}));
              EXPECT_EQ(game.getTimerCount(), 0);
              return std::vector<std::string>{};
          }},
