@@ -363,16 +363,33 @@ void CollisionIndex::collect(const Box& box, const Object* except, ObjectList& f
                 test(slot);
             continue;
         }
+        // The mover's own cells need no lookup: its node there leads both ways along the cell's
+        // list. Most moves are short, so most queries lie in the mover's own cells.
+        const Entry* own =
+            exceptSlot >= 0 && entries[exceptSlot].level == level ? &entries[exceptSlot] : nullptr;
         for (int y = range.top; y <= range.bottom; ++y) {
             for (int x = range.left; x <= range.right; ++x) {
-                for (int node = headOf(level, x, y); node >= 0; node = nodes[node].next) {
-                    // An object that shares several cells with the query is tested in the first
-                    // of them only.
+                // An object that shares several cells with the query is tested in the first of
+                // them only.
+                const auto visit = [&](int node) {
                     const Node& occupant = nodes[node];
                     if (std::max(occupant.left, range.left) == x &&
                         std::max(occupant.top, range.top) == y)
                         test(occupant.slot);
+                };
+                if (own && x >= own->cells.left && x <= own->cells.right && y >= own->cells.top &&
+                    y <= own->cells.bottom) {
+                    const int across = own->cells.right - own->cells.left + 1;
+                    const int mine = exceptSlot * cellsPerObject + (y - own->cells.top) * across +
+                                     (x - own->cells.left);
+                    for (int node = nodes[mine].prev; node >= 0; node = nodes[node].prev)
+                        visit(node);
+                    for (int node = nodes[mine].next; node >= 0; node = nodes[node].next)
+                        visit(node);
+                    continue;
                 }
+                for (int node = headOf(level, x, y); node >= 0; node = nodes[node].next)
+                    visit(node);
             }
         }
     }

@@ -56,10 +56,10 @@ private:
     // more than half full: a free slot always ends a probe, and runs stay short.
     static constexpr std::size_t tableSize =
         powerOfTwoFrom(2 * static_cast<std::size_t>(maxObjects) * cellsPerObject);
-    // The region's cells come in square tiles, each made when an object first enters it, so that
-    // a large world costs memory only where objects are. The tiles' table is at most 2 MiB, a
-    // world of 32768 by 32768.
-    static constexpr int tileShift = 6;
+    // The region's cells come in square tiles of 1 KiB, each made when an object first enters
+    // it, so that a large world costs memory only where objects are, and a sparse one little
+    // more. The tiles' table is at most 2 MiB, a world of 8192 by 8192.
+    static constexpr int tileShift = 4;
     static constexpr int tileSide = 1 << tileShift;
     static constexpr long long directTileLimit = 1 << 18;
 
