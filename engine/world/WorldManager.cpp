@@ -80,15 +80,8 @@ void WorldManager::shutDown() {
     log.writeLog(0, "Shutting down world manager\n");
     std::vector<Object*> round;
     for (int rounds = 0;; ++rounds) {
-        // Every object the world owns now; what their destructors make waits for the next round.
-        round.clear();
-        for (int i = 0; i < objectList.getCount(); ++i)
-            round.push_back(objectList[i]);
-        for (Object* doomed : deleteList) {
-            if (!objectList.contains(doomed))
-                round.push_back(doomed);
-        }
-        round.insert(round.end(), refusedObjects.begin(), refusedObjects.end());
+        // What this round's destructors make waits for the next round.
+        collectOwned(round);
         if (round.empty())
             break;
         if (rounds == maxDeletionRounds) {
@@ -102,17 +95,7 @@ void WorldManager::shutDown() {
             // A destructor may have deleted another object of the round itself.
             if (objectList.contains(object) || isDoomed(object))
                 destroy(object);
-            if (!deletionFailure)
-                continue;
-            // No pass is left to end: say it, and go on deleting.
-            try {
-                std::rethrow_exception(std::exchange(deletionFailure, nullptr));
-            } catch (const std::exception& thrown) {
-                log.writeError("while the world shut down: %s", thrown.what());
-            } catch (...) {
-                log.writeError("while the world shut down: something that is no std::exception "
-                               "was thrown");
-            }
+            sayDeletionFailure();
         }
     }
     objectList.clear();
@@ -121,6 +104,32 @@ void WorldManager::shutDown() {
     viewFollowing = nullptr;
     collisionIndex->clear();
     started = false;
+}
+
+void WorldManager::collectOwned(std::vector<Object*>& owned) const {
+    owned.clear();
+    for (int i = 0; i < objectList.getCount(); ++i)
+        owned.push_back(objectList[i]);
+    for (Object* doomed : deleteList) {
+        if (!objectList.contains(doomed))
+            owned.push_back(doomed);
+    }
+    owned.insert(owned.end(), refusedObjects.begin(), refusedObjects.end());
+}
+
+void WorldManager::sayDeletionFailure() {
+    if (!deletionFailure)
+        return;
+    // No pass is left to end: it is said, and the deletions go on.
+    LogManager& log = LogManager::getInstance();
+    try {
+        std::rethrow_exception(std::exchange(deletionFailure, nullptr));
+    } catch (const std::exception& thrown) {
+        log.writeError("while the world shut down: %s", thrown.what());
+    } catch (...) {
+        log.writeError("while the world shut down: something that is no std::exception was "
+                       "thrown");
+    }
 }
 
 void WorldManager::enter(Object* object) {

@@ -125,6 +125,10 @@ private:
     // deletionFailure, since it cannot leave the destructor.
     void destroy(Object* object);
     bool isDoomed(const Object* object) const;
+    // Every object the world owns, listed ones first, in list order.
+    void collectOwned(std::vector<Object*>& owned) const;
+    // At shut-down: says what a handler threw during the last deletion, if anything.
+    void sayDeletionFailure();
     // Hands the event to the object; during a deletion a handler's exception is kept instead.
     void deliver(Object* object, const Event* event);
     // Says in the log that a null object was refused, and returns -1.
