@@ -52,7 +52,9 @@ public:
     void broadcastEvent(const Event* event);
 
     // Queues the object for deletion at the end of the next update; -1 if already queued, and -1
-    // with a line for a null object. No mark is ever dropped, however many there are.
+    // with a line for a null object. No mark is ever dropped, however many there are. An object
+    // the world does not hold (taken out, or made before it started) is the world's to delete
+    // from then, too.
     int markForDelete(Object* object);
     // Marks every listed object for deletion, for a new scene or a restart; objects made after
     // the call stay. Objects already marked stay marked without a second mark's log line.
