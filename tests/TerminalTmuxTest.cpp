@@ -75,6 +75,39 @@ TEST_F(TerminalTmuxTest, KeysComeAsTheEnginesKeysAndEscapeEndsIt) {
     expectPutBack(terminal);
 }
 
+TEST_F(TerminalTmuxTest, CellsShowTheirCharactersInTheEnginesColoursBold) {
+    // The terminal's eight colours, or exactly the window's where it says it shows 24-bit ones.
+    const struct {
+        const char* colorTerm;
+        int yellow, green, red, black;
+        bool rgb;
+    } cases[] = {{"", 33, 32, 31, 40, false},
+                 {"truecolor", 0xffff00, 0x00ff00, 0xff0000, 0x000000, true}};
+    for (const auto& want : cases) {
+        SCOPED_TRACE(want.colorTerm);
+        TmuxTerminal terminal(command(), dir.string(), 120, 37, want.colorTerm);
+        ASSERT_TRUE(waitForRecord("opened", 10));
+        ASSERT_TRUE(
+            terminal.waitForScreen([](const std::string& s) { return s.find("held:") == 0; }, 5));
+        const terminaltest::Screen cells = terminal.cells();
+        ASSERT_GE(cells.size(), 36u);
+        const terminaltest::Cell held = cellAt(cells, 0, 0);
+        const terminaltest::Cell at = cellAt(cells, 18, 60);
+        const terminaltest::Cell corner = cellAt(cells, 35, 119);
+        EXPECT_EQ(std::string() + held.character + at.character + corner.character, "h@#");
+        EXPECT_EQ(held.color, want.yellow);
+        EXPECT_EQ(at.color, want.green);
+        EXPECT_EQ(corner.color, want.red);
+        for (const auto& cell : {held, at, corner, cellAt(cells, 10, 10)}) {
+            EXPECT_EQ(cell.background, want.black);
+            EXPECT_EQ(cell.rgb, want.rgb);
+        }
+        EXPECT_TRUE(held.bold && at.bold && corner.bold);
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.waitForExit(10), 0);
+    }
+}
+
 TEST_F(TerminalTmuxTest, AKeyIsHeldUntilNoRepeatCame) {
     TmuxTerminal terminal(command(), dir.string());
     ASSERT_TRUE(waitForRecord("opened", 10));

@@ -24,6 +24,69 @@ int counter = 0;
 
 } // namespace
 
+Screen parseScreen(const std::string& captured) {
+    Screen screen(1);
+    Cell look;
+    for (std::size_t i = 0; i < captured.size(); ++i) {
+        const char character = captured[i];
+        if (character == '\n') {
+            screen.emplace_back();
+            continue;
+        }
+        if (character != '\x1b' || i + 1 >= captured.size() || captured[i + 1] != '[') {
+            Cell cell = look;
+            cell.character = character;
+            screen.back().push_back(cell);
+            continue;
+        }
+        const std::size_t end = captured.find_first_of("ABCDEFGHJKmhl", i + 2);
+        if (end == std::string::npos)
+            break;
+        if (captured[end] == 'm') {
+            std::vector<int> codes;
+            std::stringstream numbers(captured.substr(i + 2, end - i - 2));
+            std::string number;
+            while (std::getline(numbers, number, ';'))
+                codes.push_back(number.empty() ? 0 : std::atoi(number.c_str()));
+            if (codes.empty())
+                codes.push_back(0);
+            for (std::size_t k = 0; k < codes.size(); ++k) {
+                const int code = codes[k];
+                if (code == 0)
+                    look = Cell{};
+                else if (code == 1)
+                    look.bold = true;
+                else if (code == 22)
+                    look.bold = false;
+                else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97))
+                    look.color = code, look.rgb = false;
+                else if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107))
+                    look.background = code, look.rgb = false;
+                else if (code == 39)
+                    look.color = -1;
+                else if (code == 49)
+                    look.background = -1;
+                else if ((code == 38 || code == 48) && k + 4 < codes.size() && codes[k + 1] == 2) {
+                    const int value = codes[k + 2] << 16 | codes[k + 3] << 8 | codes[k + 4];
+                    (code == 38 ? look.color : look.background) = value;
+                    look.rgb = true;
+                    k += 4;
+                }
+            }
+        }
+        i = end;
+    }
+    if (!screen.empty() && screen.back().empty())
+        screen.pop_back();
+    return screen;
+}
+
+Cell cellAt(const Screen& screen, std::size_t row, std::size_t column) {
+    if (row >= screen.size() || column >= screen[row].size())
+        return Cell{};
+    return screen[row][column];
+}
+
 TmuxTerminal::TmuxTerminal(const std::string& command, const std::string& dir, int across, int down,
                            const std::string& colorTerm)
     : socket("thrimble-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter)),

@@ -10,6 +10,22 @@
 
 namespace terminaltest {
 
+// One cell as the pane shows it: colours as SGR numbers (30 to 37 and 40 to 47, -1 the
+// terminal's default) or, in 24-bit colour, as 0xRRGGBB with `rgb` set.
+struct Cell {
+    char character = ' ';
+    int color = -1;
+    int background = -1;
+    bool bold = false;
+    bool rgb = false;
+};
+using Screen = std::vector<std::vector<Cell>>;
+
+// The pane's cells from `capture-pane -p -e` output.
+Screen parseScreen(const std::string& captured);
+// The cell at that place; a blank of no colour where the screen has none.
+Cell cellAt(const Screen& screen, std::size_t row, std::size_t column);
+
 class TmuxTerminal {
 public:
     // Starts `command` (a shell command line) in a pane `across` by `down` in `workDir`, with
@@ -23,6 +39,8 @@ public:
     bool started() const { return running; }
     // The pane's lines, with their colours as escape sequences when `colours`.
     std::string screen(bool colours = false) const;
+    // Every cell, blanks at the ends of lines too.
+    Screen cells() const { return parseScreen(tmux("capture-pane -p -e -N")); }
     // Polls the screen until it satisfies the test; false when time ran out.
     bool waitForScreen(const std::function<bool(const std::string&)>& test, double seconds,
                        bool colours = false) const;
