@@ -1,8 +1,10 @@
 // A program on the terminal backend alone, for the tests that type into a real terminal: it
 // writes one line for each event it hears to the file named by its argument ("pressed A",
 // "released A", "mouse pressed Left 10 5", "focus lost", ...) and shows what it heard: the held
-// keys in the top row, an '@' that the arrows move, a '#' in the last cell. Escape pressed, a
-// stop signal or the terminal going away ends it with status 0; it cannot open: status 1.
+// keys in the top row, an '@' that the arrows move, a '#' in the last cell. E pressed writes a
+// line to standard output and one to standard error, which must not reach the picture. Escape
+// pressed, a stop signal or the terminal going away ends it with status 0; it cannot open:
+// status 1.
 #include <thrimble/Backend.h>
 #include <thrimble/Platform.h>
 
@@ -108,6 +110,11 @@ int main(int argc, char** argv) {
             }
             if (event.type == Type::KeyPressed)
                 held.insert(event.key);
+            if (event.type == Type::KeyPressed && event.key == tb::Key::E) {
+                std::printf("TerminalDriver: a line on standard output\n");
+                std::fflush(stdout);
+                std::fprintf(stderr, "TerminalDriver: a line on standard error\n");
+            }
             if (event.type == Type::KeyReleased)
                 held.erase(event.key);
             if ((event.type == Type::KeyPressed && event.key == tb::Key::Escape) ||

@@ -108,6 +108,20 @@ TEST_F(TerminalTmuxTest, CellsShowTheirCharactersInTheEnginesColoursBold) {
     }
 }
 
+TEST_F(TerminalTmuxTest, StandardErrorWaitsUntilTheTerminalIsPutBack) {
+    TmuxTerminal terminal(command(), dir.string());
+    ASSERT_TRUE(waitForRecord("opened", 10));
+    terminal.keys({"e"});
+    ASSERT_TRUE(waitForRecord("pressed E", 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(terminal.screen().find("TerminalDriver:"), std::string::npos) << terminal.screen();
+    terminal.keys({"Escape"});
+    EXPECT_EQ(terminal.waitForExit(10), 0);
+    const std::string after = terminal.screen();
+    EXPECT_NE(after.find("TerminalDriver: a line on standard error"), std::string::npos) << after;
+    EXPECT_EQ(after.find("standard output"), std::string::npos) << after;
+}
+
 TEST_F(TerminalTmuxTest, AKeyIsHeldUntilNoRepeatCame) {
     TmuxTerminal terminal(command(), dir.string());
     ASSERT_TRUE(waitForRecord("opened", 10));
