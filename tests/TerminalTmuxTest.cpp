@@ -15,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using terminaltest::TmuxTerminal;
+using terminaltest::withoutSize;
 
 const std::string driver = THRIMBLE_TERMINAL_DRIVER;
 
@@ -40,7 +41,8 @@ protected:
     }
     void expectPutBack(const TmuxTerminal& terminal) const {
         ASSERT_FALSE(terminal.sttyBefore().empty());
-        EXPECT_EQ(terminal.sttyAfter(), terminal.sttyBefore());
+        // The size is the terminal's own, which a test may have changed meanwhile.
+        EXPECT_EQ(withoutSize(terminal.sttyAfter()), withoutSize(terminal.sttyBefore()));
         // The shell's own screen again, the cursor shown, wrapping on, no mouse reports.
         EXPECT_EQ(terminal.modes(), "alternate 0 cursor 1 wrap 1 mouse 0 sgr 0");
     }
@@ -166,6 +168,24 @@ TEST_F(TerminalTmuxTest, ATerminalTooSmallShowsANoticeUntilItIsLargeAgain) {
                    s.find(std::string(119, ' ') + "#") != std::string::npos;
         },
         5))
+        << terminal.screen();
+    EXPECT_TRUE(waitForRecord("focus gained", 5)) << record();
+    terminal.keys({"Escape"});
+    EXPECT_EQ(terminal.waitForExit(10), 0);
+    expectPutBack(terminal);
+}
+
+TEST_F(TerminalTmuxTest, ATerminalTooSmallFromTheStartShowsTheNoticeFirst) {
+    TmuxTerminal terminal(command(), dir.string(), 100, 30);
+    ASSERT_TRUE(waitForRecord("opened", 10));
+    EXPECT_TRUE(terminal.waitForScreen(
+        [](const std::string& s) { return s.find("this one is 100 by 30.") != std::string::npos; },
+        5))
+        << terminal.screen();
+    EXPECT_TRUE(waitForRecord("focus lost", 5)) << record();
+    terminal.resize(120, 36);
+    EXPECT_TRUE(
+        terminal.waitForScreen([](const std::string& s) { return s.find("held:") == 0; }, 5))
         << terminal.screen();
     EXPECT_TRUE(waitForRecord("focus gained", 5)) << record();
     terminal.keys({"Escape"});

@@ -81,6 +81,14 @@ Screen parseScreen(const std::string& captured) {
     return screen;
 }
 
+std::string withoutSize(const std::string& stty) {
+    const std::size_t rows = stty.find("rows ");
+    const std::size_t line = stty.find("line =");
+    if (rows == std::string::npos || line == std::string::npos || line < rows)
+        return stty;
+    return stty.substr(0, rows) + stty.substr(line);
+}
+
 Cell cellAt(const Screen& screen, std::size_t row, std::size_t column) {
     if (row >= screen.size() || column >= screen[row].size())
         return Cell{};

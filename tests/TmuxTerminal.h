@@ -26,6 +26,9 @@ Screen parseScreen(const std::string& captured);
 // The cell at that place; a blank of no colour where the screen has none.
 Cell cellAt(const Screen& screen, std::size_t row, std::size_t column);
 
+// `stty -a` output without its "rows N; columns M;".
+std::string withoutSize(const std::string& stty);
+
 class TmuxTerminal {
 public:
     // Starts `command` (a shell command line) in a pane `across` by `down` in `workDir`, with
