@@ -464,7 +464,8 @@ TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAnd
         int status;
         std::string outStarts, errStarts; // an empty one must stay empty
     };
-    const std::string usage = "Usage: thrimble [--help] [--version]\n";
+    const std::string usage =
+        "Usage: thrimble [--help] [--version] [--backend NAME] [--terminal]\n";
     const std::string version = std::string("thrimble ") + THRIMBLE_VERSION + "\n";
     const std::vector<Case> cases = {
         {{"--help"}, 0, usage, ""},

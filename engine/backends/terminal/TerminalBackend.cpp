@@ -52,8 +52,8 @@ void TerminalBackend::close() {
 }
 
 PictureArea TerminalBackend::pictureArea() const {
-    return PictureArea{0, 0, static_cast<float>(shape.pixelsAcross()),
-                       static_cast<float>(shape.pixelsDown())};
+    return PictureArea{0, 0, static_cast<float>(shape.pixelsAcross),
+                       static_cast<float>(shape.pixelsDown)};
 }
 
 std::unique_ptr<AudioDevice> TerminalBackend::openAudio() {
