@@ -246,4 +246,77 @@ TEST_F(EndToEndTerminalTest, AHandlersExceptionOrAFailedAllocationPutsTheTermina
     }
 }
 
+TEST_F(EndToEndTerminalTest, CellarPlaysInATerminal) {
+    const fs::path cellar = dir / "cellar-run";
+    fs::copy(THRIMBLE_CELLAR_RUN_DIR, cellar, fs::copy_options::recursive);
+    TmuxTerminal terminal("THRIMBLE_BACKEND=terminal ./cellar", cellar.string());
+    const auto heroAt = [](const std::string& s) {
+        const std::vector<std::string> rows = lines(s);
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (rows[row].find("/H\\") != std::string::npos)
+                return std::make_pair(static_cast<int>(row),
+                                      static_cast<int>(rows[row].find("/H\\")));
+        return std::make_pair(-1, -1);
+    };
+    ASSERT_TRUE(terminal.waitForScreen(
+        [&](const std::string& s) { return contains(s, "Gems 0") && heroAt(s).first >= 0; }, 20))
+        << terminal.screen();
+    const auto start = heroAt(terminal.screen());
+    // The hero steps a cell a press; each tap here is a press of its own.
+    for (int k = 0; k < 3; ++k) {
+        terminal.keys({"Down"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    EXPECT_TRUE(terminal.waitForScreen(
+        [&](const std::string& s) { return heroAt(s).first > start.first; }, 5))
+        << terminal.screen();
+    terminal.keys({"Escape"});
+    EXPECT_EQ(terminal.waitForExit(10), 0);
+    expectPutBack(terminal);
+}
+
+TEST_F(EndToEndTerminalTest, EveryStepOfTheGuidePlaysInATerminal) {
+    // The folder the guide has its reader make.
+    const fs::path hunt = dir / "hunt";
+    fs::create_directories(hunt / "Fonts");
+    fs::create_directories(hunt / "sounds");
+    fs::copy_file(THRIMBLE_FONT_SOURCE, hunt / "Fonts/tb-AnonymousPro.ttf");
+    fs::copy(fs::path(THRIMBLE_SOURCE_DIR) / "docs/guide/sprites", hunt / "sprites",
+             fs::copy_options::recursive);
+    fs::copy_file(fs::path(THRIMBLE_SOURCE_DIR) / "data/Audio/Sounds/collectLetter.mp3",
+                  hunt / "sounds/star.mp3");
+    fs::copy_file(fs::path(THRIMBLE_SOURCE_DIR) / "data/Audio/Music/brindlewick.mp3",
+                  hunt / "sounds/music.mp3");
+    std::vector<std::string> steps;
+    const std::string all = THRIMBLE_GUIDE_STEPS;
+    for (std::size_t start = 0; start < all.size();) {
+        const std::size_t end = std::min(all.find('|', start), all.size());
+        steps.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_GE(steps.size(), 11u);
+    for (const std::string& step : steps) {
+        const std::string name = fs::path(step).filename().string();
+        SCOPED_TRACE(name);
+        fs::remove(hunt / "Debugthrimble.log");
+        TmuxTerminal terminal("THRIMBLE_BACKEND=terminal " + testsupport::shellQuoted(step),
+                              hunt.string());
+        ASSERT_TRUE(terminal.waitForScreen(
+            [&](const std::string&) {
+                return terminal.modes().rfind("alternate 1", 0) == 0 &&
+                       contains(testsupport::readFile((hunt / "Debugthrimble.log").string()),
+                                "Message: Game Manager started successfully\n");
+            },
+            20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The first step has no object to hear Escape: Ctrl+C ends it, as the guide says.
+        terminal.keys({name == "guide-step01" ? "C-c" : "Escape"});
+        EXPECT_EQ(terminal.waitForExit(10), 0) << terminal.screen();
+        expectPutBack(terminal);
+        const std::string stepLog = testsupport::readFile((hunt / "Debugthrimble.log").string());
+        EXPECT_TRUE(contains(stepLog, "Terminal backend closed, the terminal put back\n"))
+            << stepLog;
+    }
+}
+
 } // namespace
