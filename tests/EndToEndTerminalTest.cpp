@@ -319,4 +319,33 @@ TEST_F(EndToEndTerminalTest, EveryStepOfTheGuidePlaysInATerminal) {
     }
 }
 
+TEST_F(EndToEndTerminalTest, TheInstalledCommandPlaysInATerminal) {
+    const fs::path prefix = dir / "prefix";
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    ASSERT_EQ(testsupport::runWithin(testsupport::shellQuoted(THRIMBLE_CMAKE) + " --install " +
+                                         testsupport::shellQuoted(THRIMBLE_BINARY_DIR) +
+                                         " --component game --prefix " +
+                                         testsupport::shellQuoted(prefix.string()) + " >/dev/null",
+                                     120),
+              0);
+    const std::string command = testsupport::shellQuoted((prefix / "games/thrimble").string());
+    for (const std::string& how : {command + " --terminal", command + " --backend terminal",
+                                   "THRIMBLE_BACKEND=terminal " + command}) {
+        SCOPED_TRACE(how);
+        // Started elsewhere: the command finds its data and writes its log in its state folder.
+        TmuxTerminal terminal("HOME=" + testsupport::shellQuoted(home.string()) +
+                                  " XDG_STATE_HOME= " + how,
+                              dir.string());
+        ASSERT_TRUE(waitForStartScreen(terminal)) << terminal.screen();
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.waitForExit(10), 0);
+        expectPutBack(terminal);
+        const std::string stateLog =
+            testsupport::readFile((home / ".local/state/thrimble/Debugthrimble.log").string());
+        EXPECT_TRUE(contains(stateLog, "Terminal backend closed, the terminal put back\n"))
+            << stateLog;
+    }
+}
+
 } // namespace
