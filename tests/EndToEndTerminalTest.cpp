@@ -348,4 +348,25 @@ TEST_F(EndToEndTerminalTest, TheInstalledCommandPlaysInATerminal) {
     }
 }
 
+TEST_F(EndToEndTerminalTest, WhatIsNoTerminalToPlayInIsSaidOnceWithStatusOne) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"./thrimble --terminal > out.txt 2> err.txt",
+         "thrimble: no window could be opened: standard output is not a terminal"},
+        {"TERM=dumb ./thrimble --terminal 2> err.txt",
+         "thrimble: no window could be opened: TERM is dumb: this terminal cannot place the "
+         "cursor or show colours\n"},
+    };
+    for (const auto& [command, said] : cases) {
+        SCOPED_TRACE(command);
+        TmuxTerminal terminal(command, dir.string());
+        EXPECT_EQ(terminal.waitForExit(20), 1);
+        const std::string err = testsupport::readFile((dir / "err.txt").string());
+        const std::size_t at = err.find(said);
+        EXPECT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find(said, at + 1), std::string::npos) << "said once: " << err;
+        expectPutBack(terminal);
+        EXPECT_TRUE(contains(log(), said + std::string("thrimble: ").size())) << log();
+    }
+}
+
 } // namespace
