@@ -369,4 +369,45 @@ TEST_F(EndToEndTerminalTest, WhatIsNoTerminalToPlayInIsSaidOnceWithStatusOne) {
     }
 }
 
+TEST_F(EndToEndTerminalTest, WithoutASoundDeviceItPlaysQuietlyAndSaysSoOnceAfterwards) {
+    // A driver list that names no real driver: no device, as over SSH.
+    TmuxTerminal terminal("ALSOFT_DRIVERS=none-here ./thrimble --terminal", dir.string());
+    ASSERT_TRUE(waitForStartScreen(terminal)) << terminal.screen();
+    const std::string said = "thrimble: no sound device could be opened; playing without sound";
+    EXPECT_FALSE(contains(terminal.screen(), said)) << "said over the picture";
+    terminal.keys({"Space"});
+    ASSERT_TRUE(
+        terminal.waitForScreen([](const std::string& s) { return contains(s, "Lives:"); }, 10));
+    terminal.keys({"Left", "Right"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(contains(terminal.screen(), said)) << "said over the picture";
+    const int pid = terminal.programPid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(terminal.waitForExit(10), 0);
+    const std::string after = terminal.screen();
+    const std::size_t at = after.find(said);
+    EXPECT_NE(at, std::string::npos) << after;
+    EXPECT_EQ(after.find(said, at + 1), std::string::npos) << "said once:\n" << after;
+    expectPutBack(terminal);
+}
+
+TEST_F(EndToEndTerminalTest, ATerminalThatGoesAwayEndsTheGameThroughItsShutDown) {
+    TmuxTerminal terminal("./thrimble --terminal", dir.string());
+    ASSERT_TRUE(waitForStartScreen(terminal)) << terminal.screen();
+    terminal.keys({"Space"});
+    ASSERT_TRUE(
+        terminal.waitForScreen([](const std::string& s) { return contains(s, "Lives:"); }, 10));
+    const int pid = terminal.programPid();
+    ASSERT_GT(pid, 0);
+    terminal.endServer();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(kill(pid, 0), 0) << "still running after its terminal went away";
+    // The whole shut-down ran: the log ends with the log manager's own last lines.
+    const std::string text = log();
+    EXPECT_TRUE(contains(text, "Terminal backend closed, the terminal put back\n")) << text;
+}
+
 } // namespace
