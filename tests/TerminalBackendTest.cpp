@@ -1,13 +1,24 @@
 // The terminal backend's two pure parts: what the input decoder makes of a terminal's bytes,
 // and the screen's redraws, checked against a small terminal that carries out what it is sent.
+#include <TerminalBackend.h>
 #include <TerminalInput.h>
 #include <TerminalScreen.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -365,6 +376,101 @@ TEST(TerminalScreen, AGlyphStandsInTheNearestCellAndABlankDrawsNothing) {
     EXPECT_EQ(cells[0].character, '?') << "what a cell cannot show stands as '?'";
     EXPECT_EQ(cells[4].character, 'y');
     EXPECT_EQ(cells[4].color, Color::White) << "Undefined is drawn white";
+}
+
+// The backend on a pseudo-terminal whose other side the test plays, as a terminal that speaks
+// the kitty keyboard protocol: it answers the query, and from then on reports releases.
+class KittyTerminal {
+public:
+    KittyTerminal() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master);
+        unlockpt(master);
+        slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+        winsize size{};
+        size.ws_col = 120;
+        size.ws_row = 36;
+        ioctl(slave, TIOCSWINSZ, &size);
+    }
+    ~KittyTerminal() {
+        close(slave);
+        close(master);
+    }
+    // What the backend sent, waiting up to a second for `until` to be among it.
+    std::string readUntil(const std::string& until) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (sent.find(until) == std::string::npos && std::chrono::steady_clock::now() < end) {
+            pollfd readable{master, POLLIN, 0};
+            if (poll(&readable, 1, 20) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t count = read(master, buffer, sizeof buffer);
+            if (count > 0)
+                sent.append(buffer, static_cast<std::size_t>(count));
+        }
+        return sent;
+    }
+    void type(const std::string& bytes) {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        // The bytes reach the other side after the line discipline has them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    int master = -1;
+    int slave = -1;
+    std::string sent;
+};
+
+std::string events(tb::detail::TerminalBackend& backend) {
+    std::string all;
+    InputEvent event;
+    while (backend.pollEvent(event))
+        all += (all.empty() ? "" : ", ") + describe(event);
+    return all;
+}
+
+TEST(TerminalBackend, AKittyTerminalReportsReleasesUntilClosedAndIsPutBack) {
+    setenv("TERM", "xterm-kitty", 1);
+    KittyTerminal terminal;
+    termios before{};
+    tcgetattr(terminal.slave, &before);
+    tb::detail::TerminalBackend backend(terminal.slave, terminal.slave);
+    std::string failure;
+    ASSERT_TRUE(backend.open(tb::detail::PictureShape{}, "test", failure)) << failure;
+    EXPECT_NE(terminal.readUntil("\x1b[?u\x1b[c").find("\x1b[?u\x1b[c"), std::string::npos);
+    // Its answers: the protocol's flags, then the device's attributes.
+    terminal.type("\x1b[?0u\x1b[?62;22c");
+    EXPECT_EQ(events(backend), "");
+    EXPECT_NE(terminal.readUntil("\x1b[>11u").find("\x1b[>11u"), std::string::npos);
+    terminal.type("\x1b[100u");
+    EXPECT_EQ(events(backend), "pressed D");
+    // Held for longer than any repeat would take to come: still held, no release made up.
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(TerminalInput::pressHoldMilliseconds + 100));
+    EXPECT_EQ(events(backend), "");
+    terminal.type("\x1b[100;1:3u");
+    EXPECT_EQ(events(backend), "released D");
+    backend.close();
+    const std::string sent = terminal.readUntil("\x1b[?1049l");
+    const std::size_t pop = sent.find("\x1b[<u");
+    ASSERT_NE(pop, std::string::npos) << "the keyboard's mode is popped";
+    EXPECT_LT(pop, sent.find("\x1b[?1049l"));
+    termios after{};
+    tcgetattr(terminal.slave, &after);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the settings are put back";
+}
+
+TEST(TerminalBackend, ATerminalThatDoesNotAnswerKeepsTheLegacyKeysAndGetsNoPop) {
+    setenv("TERM", "xterm-256color", 1);
+    KittyTerminal terminal;
+    tb::detail::TerminalBackend backend(terminal.slave, terminal.slave);
+    std::string failure;
+    ASSERT_TRUE(backend.open(tb::detail::PictureShape{}, "test", failure)) << failure;
+    terminal.type("\x1b[?62;22cd");
+    EXPECT_EQ(events(backend), "pressed D");
+    backend.close();
+    const std::string sent = terminal.readUntil("\x1b[?1049l");
+    EXPECT_EQ(sent.find("\x1b[>11u"), std::string::npos);
+    EXPECT_EQ(sent.find("\x1b[<u"), std::string::npos);
 }
 
 } // namespace

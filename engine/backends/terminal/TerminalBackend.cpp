@@ -37,8 +37,9 @@ bool TerminalBackend::open(const PictureShape& newShape, const std::string&, std
     across = 0;
     down = 0;
     sent = 0;
-    LogManager::getInstance().writeLog(1, "Terminal backend opened, with %s colour\n",
-                                       device.trueColor() ? "24-bit" : "the terminal's eight");
+    LogManager::getInstance().writeLog(1, "Terminal backend opened, in %s\n",
+                                       device.trueColor() ? "24-bit colour"
+                                                          : "the terminal's eight colours");
     checkSize();
     return true;
 }
