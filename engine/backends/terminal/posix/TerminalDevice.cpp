@@ -133,12 +133,17 @@ void installSignals() {
     }
 }
 
+// Gives back each signal still caught here; one that the program has taken since keeps its own.
 void removeSignals() {
-    for (int number = 1; number < 65; ++number)
-        if (taken.installed[number]) {
+    for (int number = 1; number < 65; ++number) {
+        if (!taken.installed[number])
+            continue;
+        taken.installed[number] = false;
+        struct sigaction current {};
+        sigaction(number, nullptr, &current);
+        if (current.sa_handler == putBackAndResignal)
             sigaction(number, &taken.previous[number], nullptr);
-            taken.installed[number] = false;
-        }
+    }
 }
 
 bool sameTerminal(int fd, int terminal) {
