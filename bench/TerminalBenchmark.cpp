@@ -118,6 +118,21 @@ Picture fullChange(int frame) {
     return picture;
 }
 
+// Every cell a new character every frame, each row in one colour: a screen of text replaced.
+Picture fullChangeRows(int frame) {
+    Picture picture;
+    for (int row = 0; row < 36; ++row)
+        for (int column = 0; column < 120; ++column) {
+            Mark mark;
+            mark.character = static_cast<char>(33 + (row * 120 + column + frame) % 94);
+            mark.color = static_cast<Color>(1 + (row + frame) % 7);
+            mark.column = static_cast<float>(column);
+            mark.row = static_cast<float>(row);
+            picture.marks.push_back(mark);
+        }
+    return picture;
+}
+
 template <Picture (*Make)(int)> void terminalFrames(benchmark::State& state) {
     setenv("TERM", "xterm-256color", 0);
     if (state.range(0))
@@ -155,6 +170,11 @@ BENCHMARK_TEMPLATE(terminalFrames, playScreen)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(terminalFrames, fullChange)
+    ->ArgName("truecolor")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(terminalFrames, fullChangeRows)
     ->ArgName("truecolor")
     ->Arg(0)
     ->Arg(1)
