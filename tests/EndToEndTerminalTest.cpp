@@ -351,10 +351,10 @@ TEST_F(EndToEndTerminalTest, TheInstalledCommandPlaysInATerminal) {
 TEST_F(EndToEndTerminalTest, WhatIsNoTerminalToPlayInIsSaidOnceWithStatusOne) {
     const std::pair<const char*, const char*> cases[] = {
         {"./thrimble --terminal > out.txt 2> err.txt",
-         "thrimble: no window could be opened: standard output is not a terminal"},
+         "thrimble: the terminal backend could not open: standard output is not a terminal"},
         {"TERM=dumb ./thrimble --terminal 2> err.txt",
-         "thrimble: no window could be opened: TERM is dumb: this terminal cannot place the "
-         "cursor or show colours\n"},
+         "thrimble: the terminal backend could not open: TERM is dumb: this terminal cannot "
+         "place the cursor or show colours\n"},
     };
     for (const auto& [command, said] : cases) {
         SCOPED_TRACE(command);
