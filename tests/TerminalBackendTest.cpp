@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -195,6 +198,51 @@ TEST(TerminalInput, CtrlCInterruptsAndSendsNoKey) {
     }
 }
 
+TEST(TerminalInput, AnyBytesGiveOnlyKeysPressedBeforeTheyAreReleased) {
+    // Whatever a terminal or a line noise sends, cut anywhere: every release follows a press of
+    // its key, the held state says the same, and a tick after the waits leaves nothing held.
+    const std::string pieces[] = {"\x1b", "[",    "<",    "0;", "5", "M", "u",
+                                  "~",    "1;",   "3:",   "A",  "O", "?", "a",
+                                  "\x03", "\xc3", "\x7f", ";",  ":", "9", "m"};
+    for (const bool kitty : {false, true})
+        for (unsigned seed = 1; seed <= 200; ++seed) {
+            std::mt19937 random(seed);
+            TerminalInput input;
+            input.setReportsReleases(kitty);
+            std::array<bool, tb::keyCount> held{};
+            long long now = 0;
+            for (int chunk = 0; chunk < 40; ++chunk) {
+                std::string bytes;
+                const int count = 1 + static_cast<int>(random() % 6);
+                for (int k = 0; k < count; ++k)
+                    bytes += random() % 3 == 0 ? static_cast<char>(random() % 256)
+                                               : pieces[random() % std::size(pieces)][0];
+                now += static_cast<long long>(random() % 60);
+                input.feed(bytes.data(), bytes.size(), now);
+                input.tick(now);
+                InputEvent event;
+                while (input.next(event)) {
+                    const auto index = static_cast<std::size_t>(event.key);
+                    ASSERT_LT(index, held.size());
+                    if (event.type == InputEvent::Type::KeyPressed) {
+                        ASSERT_FALSE(held[index]) << "seed " << seed;
+                        held[index] = true;
+                    } else if (event.type == InputEvent::Type::KeyReleased) {
+                        ASSERT_TRUE(held[index]) << "seed " << seed;
+                        held[index] = false;
+                    }
+                    ASSERT_EQ(input.isHeld(event.key), held[index]);
+                }
+            }
+            input.releaseAll();
+            InputEvent event;
+            while (input.next(event))
+                held[static_cast<std::size_t>(event.key)] = false;
+            for (int code = 0; code < tb::keyCount; ++code)
+                EXPECT_FALSE(input.isHeld(static_cast<Key>(code))) << "seed " << seed;
+        }
+}
+
 TEST(TerminalInput, TheKittyProtocolsAnswerIsNoticed) {
     TerminalInput input;
     input.feed("\x1b[?62;22c", 9, 0);
@@ -227,12 +275,15 @@ public:
     const std::vector<TerminalCell>& shown() const { return cells; }
 
 private:
+    // Sized once rather than grown: in the sanitized tree this file's growing of an annotated
+    // vector<int> would stand in for GoogleTest's own, which is not annotated, and be reported.
     std::vector<int> numbers(const std::string& text) {
-        std::vector<int> all;
+        std::vector<int> all(static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')) +
+                             1);
         std::size_t start = 0;
-        while (start <= text.size()) {
+        for (int& number : all) {
             const std::size_t end = std::min(text.find(';', start), text.size());
-            all.push_back(end > start ? std::stoi(text.substr(start, end - start)) : 0);
+            number = end > start ? std::stoi(text.substr(start, end - start)) : 0;
             start = end + 1;
         }
         return all;

@@ -1,7 +1,6 @@
 #include "TerminalInput.h"
 
-#include <cstdlib>
-#include <vector>
+#include <algorithm>
 
 namespace tb {
 namespace detail {
@@ -135,34 +134,45 @@ Key tildeKey(int number) {
     }
 }
 
-// "1;5:3" as {{1}, {5, 3}}; an empty field reads as nothing in it.
-std::vector<std::vector<int>> fields(const std::string& parameters) {
-    std::vector<std::vector<int>> result(1);
-    std::string number;
+// A sequence's numbers, as "1;5:3" holds them: fields split by ';', parts of a field by ':'.
+// Fixed in size, since a key's sequence has few, and whatever lies beyond is not read.
+struct Fields {
+    static constexpr int most = 4;
+    int values[most][most] = {};
+    bool given[most][most] = {};
+};
+
+Fields fields(const std::string& parameters) {
+    Fields all;
+    int index = 0;
+    int part = 0;
+    int number = -1;
     const auto endNumber = [&] {
-        if (!number.empty())
-            result.back().push_back(std::atoi(number.c_str()));
-        number.clear();
+        if (number >= 0 && index < Fields::most && part < Fields::most) {
+            all.values[index][part] = number;
+            all.given[index][part] = true;
+        }
+        number = -1;
     };
     for (const char character : parameters) {
         if (character == ';') {
             endNumber();
-            result.emplace_back();
+            ++index;
+            part = 0;
         } else if (character == ':') {
             endNumber();
-        } else {
-            number += character;
+            ++part;
+        } else if (character >= '0' && character <= '9') {
+            // Past any value a key's sequence carries: kept from growing without bound.
+            number = std::min(number < 0 ? 0 : number, 9999999) * 10 + (character - '0');
         }
     }
     endNumber();
-    return result;
+    return all;
 }
 
-int field(const std::vector<std::vector<int>>& all, std::size_t index, std::size_t part,
-          int otherwise) {
-    if (index >= all.size() || part >= all[index].size())
-        return otherwise;
-    return all[index][part];
+int field(const Fields& all, int index, int part, int otherwise) {
+    return all.given[index][part] ? all.values[index][part] : otherwise;
 }
 
 // How many bytes a UTF-8 sequence that starts so takes.
