@@ -477,6 +477,9 @@ TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAnd
         {{"-x"}, 2, "", "thrimble: unknown argument '-x'\n" + usage},
         {{"play"}, 2, "", "thrimble: unknown argument 'play'\n" + usage},
         {{"--helpme"}, 2, "", "thrimble: unknown argument '--helpme'\n" + usage},
+        {{"--backend"}, 2, "", "thrimble: --backend needs the name of a backend\n" + usage},
+        {{"--backend", "headless", "extra"}, 2, "", "thrimble: unknown argument 'extra'\n" + usage},
+        {{"--terminal", "extra"}, 2, "", "thrimble: unknown argument 'extra'\n" + usage},
     };
     const XServer x;
     ASSERT_TRUE(x.running());
