@@ -161,6 +161,7 @@ int WebBackend::onResize(int, const EmscriptenUiEvent*, void* backend) {
 
 void WebBackend::present(const Picture& picture) {
     display.present(picture);
+    WebPage::noteFrame();
     logEcho.echo();
 }
 
@@ -201,6 +202,7 @@ void WebBackend::tick(void* backend) {
         emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, self->frameMilliseconds);
         self->timingSet = true;
     }
+    WebPage::notePass();
     if (self->pass())
         return;
     emscripten_cancel_main_loop();

@@ -71,6 +71,21 @@ EM_JS(void, pageToggleFullScreen, (), {
         });
 });
 
+// When each pass began and when the first frame was shown, in the page's own milliseconds from
+// its navigation, for whoever measures the page: the last few thousand passes only.
+EM_JS(void, pageNotePass, (), {
+    var passes = Module.thrimblePasses || (Module.thrimblePasses = []);
+    if (passes.length >= 4096)
+        passes.splice(0, 2048);
+    passes.push(performance.now());
+});
+
+EM_JS(void, pageNoteFrame, (), {
+    if (Module.thrimbleFirstFrame === undefined)
+        Module.thrimbleFirstFrame = performance.now();
+    Module.thrimbleFrames = (Module.thrimbleFrames || 0) + 1;
+});
+
 EM_JS(void, pageConsole, (const char* line), {
     console.log(UTF8ToString(line));
 });
@@ -108,6 +123,14 @@ bool isHidden() {
 
 void toggleFullScreen() {
     pageToggleFullScreen();
+}
+
+void notePass() {
+    pageNotePass();
+}
+
+void noteFrame() {
+    pageNoteFrame();
 }
 
 void console(const std::string& line) {
