@@ -55,7 +55,7 @@ def serve(folder):
 class Page:
     """One Chromium with one page, driven by Selenium."""
 
-    def __init__(self, width=1600, height=1250, autoplay=False):
+    def __init__(self, width=1600, height=1250, extra=()):
         self.profile = tempfile.mkdtemp(prefix="thrimble-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
@@ -69,8 +69,8 @@ class Page:
                          "--force-device-scale-factor=1",
                          "--remote-debugging-port=0"]:
             options.add_argument(argument)
-        if autoplay:
-            options.add_argument("--autoplay-policy=no-user-gesture-required")
+        for argument in extra:
+            options.add_argument(argument)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         # chromedriver on a free port of its own.
         service = Service(CHROMEDRIVER, port=0)
@@ -80,9 +80,12 @@ class Page:
         self.console_lines = []
 
     def close(self):
+        if self.driver is None:
+            return
         try:
             self.driver.quit()
         finally:
+            self.driver = None
             shutil.rmtree(self.profile, ignore_errors=True)
 
     def __enter__(self):
