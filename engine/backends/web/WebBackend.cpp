@@ -202,15 +202,18 @@ void WebBackend::tick(void* backend) {
         emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, self->frameMilliseconds);
         self->timingSet = true;
     }
-    WebPage::notePass();
-    if (self->pass())
+    const double began = emscripten_get_now();
+    const bool goOn = self->pass();
+    WebPage::notePass(began, emscripten_get_now() - began);
+    if (goOn)
         return;
     emscripten_cancel_main_loop();
     self->logEcho.echo();
 }
 
 void WebBackend::runPasses(const std::function<bool()>& passes, int milliseconds) {
-    // The caller's frame is unwound when the browser takes over, so the pass is kept here.
+    // The call below never returns to the caller, whose frame the browser leaves alone: the
+    // pass is kept here rather than borrowed.
     pass = passes;
     frameMilliseconds = milliseconds;
     timingSet = false;

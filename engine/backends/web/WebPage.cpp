@@ -71,13 +71,18 @@ EM_JS(void, pageToggleFullScreen, (), {
         });
 });
 
-// When each pass began and when the first frame was shown, in the page's own milliseconds from
-// its navigation, for whoever measures the page: the last few thousand passes only.
-EM_JS(void, pageNotePass, (), {
+// When each pass began and how long its work took, and when the first frame was shown, in the
+// page's own milliseconds from its navigation, for whoever measures the page: the last few
+// thousand passes only.
+EM_JS(void, pageNotePass, (double began, double took), {
     var passes = Module.thrimblePasses || (Module.thrimblePasses = []);
-    if (passes.length >= 4096)
+    var work = Module.thrimblePassWork || (Module.thrimblePassWork = []);
+    if (passes.length >= 4096) {
         passes.splice(0, 2048);
-    passes.push(performance.now());
+        work.splice(0, 2048);
+    }
+    passes.push(began);
+    work.push(took);
 });
 
 EM_JS(void, pageNoteFrame, (), {
@@ -125,8 +130,8 @@ void toggleFullScreen() {
     pageToggleFullScreen();
 }
 
-void notePass() {
-    pageNotePass();
+void notePass(double began, double took) {
+    pageNotePass(began, took);
 }
 
 void noteFrame() {

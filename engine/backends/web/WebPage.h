@@ -24,9 +24,10 @@ PictureArea letterbox(const PictureShape& shape);
 bool hasFocus();
 bool isHidden();
 void toggleFullScreen();
-// Marks the start of a pass and the showing of a frame, for the page's measurements
-// (Module.thrimblePasses, Module.thrimbleFirstFrame, Module.thrimbleFrames).
-void notePass();
+// Records a pass (its start and its work, in milliseconds of the page's clock) and the showing
+// of a frame, for the page's measurements (Module.thrimblePasses, Module.thrimblePassWork,
+// Module.thrimbleFirstFrame, Module.thrimbleFrames).
+void notePass(double began, double took);
 void noteFrame();
 // A line in the browser's console, as the page's own log shows it.
 void console(const std::string& line);
