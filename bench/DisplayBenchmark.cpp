@@ -2,6 +2,7 @@
 // per character, in a real window; counts the GL draw calls each frame makes.
 #include <thrimble/DisplayManager.h>
 #include <thrimble/WorldManager.h>
+#include <thrimble/sfml/Sfml.h>
 
 #include <SFML/Graphics/Text.hpp>
 
@@ -83,19 +84,19 @@ void BM_EngineFrame(benchmark::State& state) {
 
 // The same frame with a new sf::Text for each character, made and drawn one by one.
 void BM_TextPerCharacterFrame(benchmark::State& state) {
-    tb::DisplayManager& display = startedDisplay();
-    sf::RenderWindow& window = *display.getWindow();
+    startedDisplay();
+    sf::RenderWindow& window = *tb::sfml::getWindow();
     const int characters = static_cast<int>(state.range(0));
     int frame = 0;
     const long long callsBefore = drawCalls;
     for (auto _ : state) {
         for (int cell = 0; cell < characters; ++cell) {
             const tb::Vector position = cellPosition(cell);
-            sf::Text text("", display.getFont(), 30);
+            sf::Text text("", tb::sfml::getFont(), 30);
             text.setString(sf::String(characterAt(cell, frame)));
             text.setStyle(sf::Text::Bold);
             text.setCharacterSize(24);
-            text.setFillColor(tb::toSfmlColor(colorAt(cell, frame)));
+            text.setFillColor(tb::sfml::toSfmlColor(colorAt(cell, frame)));
             text.setPosition(position.x * 12, position.y * 32);
             window.draw(text);
         }

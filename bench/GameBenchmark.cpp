@@ -13,6 +13,7 @@
 #include <thrimble/GameManager.h>
 #include <thrimble/Platform.h>
 #include <thrimble/WorldManager.h>
+#include <thrimble/sfml/Sfml.h>
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,7 @@ using gamedriving::press;
 // The window at a size, the picture fitted to it; SFML takes the new size at once.
 void resizeWindow(unsigned across, unsigned down) {
     tb::DisplayManager& display = tb::DisplayManager::getInstance();
-    display.getWindow()->setSize(sf::Vector2u(across, down));
+    tb::sfml::getWindow()->setSize(sf::Vector2u(across, down));
     display.fitPictureToWindow();
 }
 
@@ -83,7 +84,7 @@ void GamePassLetterboxed1366x768(benchmark::State& state) {
 // The floor under every pass: the same window cleared and shown, nothing drawn, as a frame
 // that changes costs the renderer and the X server at the least.
 void ClearDisplayFloor(benchmark::State& state) {
-    sf::RenderWindow* window = tb::DisplayManager::getInstance().getWindow();
+    sf::RenderWindow* window = tb::sfml::getWindow();
     std::vector<double> milliseconds;
     milliseconds.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
         return 1;
     loadResources();
     // A player's window has the focus, and with it the keyboard that the player reads.
-    tb::DisplayManager::getInstance().getWindow()->requestFocus();
+    tb::sfml::getWindow()->requestFocus();
     benchmark::RunSpecifiedBenchmarks();
     game.shutDown();
     benchmark::Shutdown();

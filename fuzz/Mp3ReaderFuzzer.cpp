@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the MP3 reader the way SFML does: check first, then open, decode it
 // all, and seek back as a looping music stream does. Sanitizers turn any slip into a crash.
-#include <thrimble/Mp3SoundFileReader.h>
+#include <thrimble/sfml/Mp3SoundFileReader.h>
 
 #include <SFML/System/Err.hpp>
 #include <SFML/System/MemoryInputStream.hpp>

@@ -2,6 +2,8 @@
 
 #include "Surroundings.h"
 
+#include <thrimble/DisplayManager.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +24,7 @@ std::string whereItRuns() {
 
 void printUsage(std::FILE* to) {
     std::fprintf(to,
-                 "Usage: thrimble [--help] [--version]\n"
+                 "Usage: thrimble [--help] [--version] [--backend NAME]\n"
                  "\n"
                  "The letter hunt: touch the flying letters from B to Z in order.\n"
                  "Space starts a game, W A S D steer, Escape released in a game returns to the\n"
@@ -31,9 +33,11 @@ void printUsage(std::FILE* to) {
                  "\n"
                  "%s"
                  "\n"
-                 "  -h, --help     print this text and exit\n"
-                 "  -v, --version  print the version and exit\n",
-                 whereItRuns().c_str());
+                 "  -h, --help        print this text and exit\n"
+                 "  -v, --version     print the version and exit\n"
+                 "  --backend NAME    what shows the game, one of: %s (the first unless\n"
+                 "                    THRIMBLE_BACKEND names another)\n",
+                 whereItRuns().c_str(), tb::DisplayManager::getBackendNames().c_str());
 }
 
 bool isOneOf(const char* argument, const char* shortName, const char* longName) {
@@ -42,7 +46,7 @@ bool isOneOf(const char* argument, const char* shortName, const char* longName) 
 
 } // namespace
 
-std::optional<int> answerCommandLine(int argc, const char* const* argv) {
+std::optional<int> answerCommandLine(int argc, const char* const* argv, std::string& backend) {
     for (int i = 1; i < argc; ++i) {
         if (isOneOf(argv[i], "-h", "--help")) {
             printUsage(stdout);
@@ -53,10 +57,18 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv) {
             return 0;
         }
     }
-    if (argc <= 1)
-        return std::nullopt;
-    // The game reads no arguments: a mistyped option must not start it as if it were right.
-    std::fprintf(stderr, "thrimble: unknown argument '%s'\n", argv[1]);
-    printUsage(stderr);
-    return usageStatus;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--backend") == 0 && i + 1 < argc) {
+            backend = argv[++i];
+            continue;
+        }
+        // A mistyped option must not start the game as if it were right.
+        if (std::strcmp(argv[i], "--backend") == 0)
+            std::fprintf(stderr, "thrimble: --backend needs the name of a backend\n");
+        else
+            std::fprintf(stderr, "thrimble: unknown argument '%s'\n", argv[i]);
+        printUsage(stderr);
+        return usageStatus;
+    }
+    return std::nullopt;
 }

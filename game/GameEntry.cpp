@@ -3,7 +3,6 @@
 #include "GameStart.h"
 #include "LoadResources.h"
 #include "Surroundings.h"
-#include <thrimble/DesktopWindow.h>
 #include <thrimble/DisplayManager.h>
 #include <thrimble/GameManager.h>
 #include <thrimble/LogManager.h>
@@ -41,7 +40,7 @@ int refuseSecondCopy() {
     const std::string note = tb::Platform::singleCopyNote(lockFile());
     const unsigned long window = std::strtoul(note.c_str(), nullptr, 0);
     if (window != 0)
-        tb::DesktopWindow::activate(window);
+        tb::DisplayManager::getInstance().raiseWindow(window);
     const std::string here = stateFolder();
     std::fprintf(stderr,
                  "thrimble: another Thrimble is already running and writing its log in %s; only "
@@ -51,10 +50,9 @@ int refuseSecondCopy() {
 }
 
 void leaveWindowForSecondCopies() {
-    const sf::RenderWindow* window = tb::DisplayManager::getInstance().getWindow();
-    if (window)
-        tb::Platform::leaveSingleCopyNote(
-            std::to_string(tb::DesktopWindow::numberOf(window->getSystemHandle())));
+    const unsigned long window = tb::DisplayManager::getInstance().getWindowNumber();
+    if (window != 0)
+        tb::Platform::leaveSingleCopyNote(std::to_string(window));
 }
 
 } // namespace
@@ -85,7 +83,7 @@ int runGame(tb::GameManager& game) {
 
 } // namespace
 
-int runThrimble() {
+int runThrimble(const std::string& backend) {
     std::string problem;
     if (!settleSurroundings(problem)) {
         reportFatal(problem);
@@ -95,6 +93,8 @@ int runThrimble() {
     if (tb::Platform::holdSingleCopyLock(lockFile()) == tb::Platform::Lock::HeldByAnother)
         return refuseSecondCopy();
     tb::GameManager& game = tb::GameManager::getInstance();
+    if (!backend.empty())
+        game.setBackend(backend);
     tb::Platform::installStopSignals();
     // The letters' lines on standard output are for whoever watches; nobody may be.
     tb::Platform::ignoreClosedOutput();

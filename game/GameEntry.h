@@ -2,5 +2,8 @@
 // It owns nothing; the engine's managers own everything it starts.
 #pragma once
 
-// Starts the engine, loads the game, runs it and shuts down; returns the exit status.
-int runThrimble();
+#include <string>
+
+// Starts the engine on the named backend (the engine's choice when empty), loads the game, runs
+// it and shuts down; returns the exit status.
+int runThrimble(const std::string& backend = "");

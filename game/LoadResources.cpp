@@ -24,14 +24,13 @@ void loadResources() {
     loadNumberedSprites("Sprites/Enemy Sprites/E%d.txt", "E%d", 26);
     loadNumberedSprites("Sprites/Player Sprites/P%d.txt", "P%d", 25);
     resources.loadSprite("Sprites/startup-spr.txt", "start");
-    resources.loadMusic("Audio/Music/brindlewick.mp3", "music");
+    const bool musicLoaded = resources.loadMusic("Audio/Music/brindlewick.mp3", "music") == 0;
     resources.loadSound("Audio/Sounds/loseLetter.mp3", "LL");
     resources.loadSound("Audio/Sounds/collectLetter.mp3", "Collect");
     resources.loadSound("Audio/Sounds/winRound.mp3", "win");
 
-    sf::Music* music = resources.getMusic("music");
-    if (!music)
+    if (!musicLoaded)
         return;
-    music->setLoop(true);
-    music->play();
+    resources.setMusicLoop("music", true);
+    resources.playMusic("music");
 }

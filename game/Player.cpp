@@ -21,11 +21,7 @@ void sendView(const char* label, int value, bool add) {
 }
 
 void playSound(const char* label) {
-    sf::Sound* sound = tb::ResourceManager::getInstance().getSound(label);
-    if (!sound)
-        return;
-    sound->setLoop(false);
-    sound->play();
+    tb::ResourceManager::getInstance().playSound(label);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 #include "GameEntry.h"
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> answered = answerCommandLine(argc, argv))
+    std::string backend;
+    if (const std::optional<int> answered = answerCommandLine(argc, argv, backend))
         return *answered;
-    return runThrimble();
+    return runThrimble(backend);
 }

@@ -63,7 +63,7 @@ TEST_F(ScriptedClock, RestartMovesTheMarkAndElapsedDoesNot) {
     EXPECT_EQ(clock.elapsed(), 35);
 }
 
-TEST_F(ScriptedClock, APassSleepsOutTheRestOfTheFrameAndNeverMore) {
+TEST_F(ScriptedClock, ThePacingAfterAPassSleepsOutTheRestOfTheFrameAndNeverMore) {
     struct Case {
         tb::WallTime start, end;
         int loopTime;
@@ -88,6 +88,9 @@ TEST_F(ScriptedClock, APassSleepsOutTheRestOfTheFrameAndNeverMore) {
         EXPECT_EQ(game.getStepCount(), stepsBefore + 1);
         EXPECT_EQ(game.getLoopTime(), c.loopTime);
         EXPECT_EQ(game.getSleepTime(), game.getFrameTime() - c.loopTime);
+        // The pass itself never waits, so that a host's own loop (a browser's) can call it.
+        EXPECT_TRUE(sleeps.empty()) << "pass of " << c.loopTime << " ms";
+        game.paceFrame();
         EXPECT_EQ(sleeps, c.sleeps) << "pass of " << c.loopTime << " ms";
     }
 }

@@ -4,6 +4,7 @@
 #include <thrimble/DisplayManager.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/WorldManager.h>
+#include <thrimble/sfml/Sfml.h>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ protected:
         world.setWorldBox(screen);
         world.setViewBox(screen);
         ASSERT_EQ(display.startUp(), 0);
-        ASSERT_NE(display.getWindow(), nullptr);
+        ASSERT_NE(tb::sfml::getWindow(), nullptr);
     }
     void TearDown() override {
         display.shutDown();
@@ -65,9 +66,9 @@ protected:
 
     // The back buffer after the engine has rendered what was drawn since the last swap.
     sf::Image rendered() {
-        display.drawQueuedCharacters();
-        sf::Image image = backBuffer(*display.getWindow());
-        display.getWindow()->clear(sf::Color::Black);
+        tb::sfml::renderPending();
+        sf::Image image = backBuffer(*tb::sfml::getWindow());
+        tb::sfml::getWindow()->clear(sf::Color::Black);
         return image;
     }
 
@@ -89,7 +90,7 @@ void drawWithText(sf::RenderWindow& window, const sf::Font& font, sf::Vector2f p
     text.setString(sf::String(character));
     text.setStyle(sf::Text::Bold);
     text.setCharacterSize(24);
-    text.setFillColor(tb::toSfmlColor(color));
+    text.setFillColor(tb::sfml::toSfmlColor(color));
     text.setPosition(pixel);
     window.draw(text);
 }
@@ -148,17 +149,17 @@ struct Comparison {
 };
 
 Comparison drawBothWays(tb::DisplayManager& display, const std::vector<Placed>& grid) {
-    sf::RenderWindow& window = *display.getWindow();
+    sf::RenderWindow& window = *tb::sfml::getWindow();
     window.clear(sf::Color::Black);
     for (const Placed& p : grid)
-        drawWithText(window, display.getFont(), sf::Vector2f(p.cell.x * 12, p.cell.y * 32),
+        drawWithText(window, tb::sfml::getFont(), sf::Vector2f(p.cell.x * 12, p.cell.y * 32),
                      p.character, p.color);
     Comparison result;
     result.byText = backBuffer(window);
     window.clear(sf::Color::Black);
     for (const Placed& p : grid)
         EXPECT_EQ(display.drawCharacter(p.cell, p.character, p.color), 0);
-    display.drawQueuedCharacters();
+    tb::sfml::renderPending();
     result.byEngine = backBuffer(window);
     window.clear(sf::Color::Black);
     return result;
@@ -202,7 +203,7 @@ TEST_F(DisplayTest, DrawsWithinOneLevelOfOneTextPerCharacterOnAnySubPixelPlace) 
 
 TEST_F(DisplayTest, PutsTheTextTopLeftOnTheCellAndTheBaselineTwentyFourPixelsDown) {
     EXPECT_EQ(display.getCharacterSize(), 24);
-    const sf::Glyph& glyph = display.getFont().getGlyph('M', 24, true);
+    const sf::Glyph& glyph = tb::sfml::getFont().getGlyph('M', 24, true);
     const sf::Image atOrigin = renderedCharacter(tb::Vector(0, 0), 'M');
     const sf::IntRect lit = litBounds(atOrigin);
     // The lit pixels lie within the glyph's box, grown by the one pixel that sf::Text adds.
@@ -368,12 +369,12 @@ TEST_F(DisplayTest, APixelLiesInTheCellWhoseGlyphIsDrawnThere) {
 }
 
 TEST_F(DisplayTest, ShowsOnSwapExactlyWhatWasDrawnSinceTheLastSwap) {
-    sf::RenderWindow& window = *display.getWindow();
+    sf::RenderWindow& window = *tb::sfml::getWindow();
     window.setPosition(sf::Vector2i(0, 0));
     display.drawCharacter(tb::Vector(5, 5), 'A', tb::Color::Red);
     display.swapBuffers();
     display.drawCharacter(tb::Vector(30, 20), 'B', tb::Color::Cyan);
-    display.drawQueuedCharacters();
+    tb::sfml::renderPending();
     const sf::Image onlyB = backBuffer(window);
     display.swapBuffers();
     // The back buffer starts the next frame cleared to black.
@@ -391,7 +392,7 @@ TEST_F(DisplayTest, ShowsOnSwapExactlyWhatWasDrawnSinceTheLastSwap) {
 }
 
 TEST_F(DisplayTest, AnUnchangedFrameStaysShownAndTheNextChangeReplacesIt) {
-    sf::RenderWindow& window = *display.getWindow();
+    sf::RenderWindow& window = *tb::sfml::getWindow();
     window.setPosition(sf::Vector2i(0, 0));
     // Around each cell, since a bold glyph reaches a little past its own.
     const sf::IntRect cellA(48, 144, 36, 64), cellB(348, 624, 36, 64);
@@ -410,7 +411,7 @@ TEST_F(DisplayTest, AnUnchangedFrameStaysShownAndTheNextChangeReplacesIt) {
 }
 
 TEST_F(DisplayTest, OpensOneWindowOfTheGivenSizeAndTitleAndNoSecondOnASecondStart) {
-    sf::RenderWindow* first = display.getWindow();
+    sf::RenderWindow* first = tb::sfml::getWindow();
     EXPECT_EQ(first->getSize(), sf::Vector2u(1536, 1152));
     EXPECT_TRUE(display.isStarted());
     EXPECT_EQ(display.getCellsAcross(), 120);
@@ -420,7 +421,7 @@ TEST_F(DisplayTest, OpensOneWindowOfTheGivenSizeAndTitleAndNoSecondOnASecondStar
     EXPECT_EQ(display.getType(), "Manager");
     EXPECT_EQ(display.getFailureReason(), "");
     EXPECT_EQ(display.startUp(), 0);
-    EXPECT_EQ(display.getWindow(), first);
+    EXPECT_EQ(tb::sfml::getWindow(), first);
     const std::string windows =
         windowcapture::runCommand("xdotool search --onlyvisible --name '^Thrimble$'");
     EXPECT_EQ(testsupport::countOccurrences(windows, "\n"), 1) << windows;
@@ -432,10 +433,10 @@ TEST_F(DisplayTest, OpensOneWindowOfTheGivenSizeAndTitleAndNoSecondOnASecondStar
 // A window of 1366x768 (a small screen's full screen) shows the picture at 1024x768 between
 // bars of 171 pixels, its glyphs drawn at 16 pixels; the pointer reads in picture pixels.
 TEST_F(DisplayTest, LetterboxesThePictureInAWindowOfAnotherSize) {
-    sf::RenderWindow& window = *display.getWindow();
+    sf::RenderWindow& window = *tb::sfml::getWindow();
     window.setSize(sf::Vector2u(1366, 768));
     display.fitPictureToWindow();
-    EXPECT_EQ(display.getPictureArea(), sf::FloatRect(171, 0, 1024, 768));
+    EXPECT_EQ(display.getPictureArea(), (tb::PictureArea{171, 0, 1024, 768}));
     struct Case {
         sf::Vector2i windowPixel;
         tb::Vector picturePixel;
@@ -443,7 +444,7 @@ TEST_F(DisplayTest, LetterboxesThePictureInAWindowOfAnotherSize) {
     for (const Case& c :
          {Case{{171, 0}, tb::Vector(0, 0)}, Case{{1195, 768}, tb::Vector(1536, 1152)},
           Case{{571, 213}, tb::Vector(600, 319.5f)}, Case{{0, 384}, tb::Vector(-256.5f, 576)}}) {
-        const tb::Vector at = display.toPicturePixel(c.windowPixel.x, c.windowPixel.y);
+        const tb::Vector at = tb::sfml::toPicturePixel(c.windowPixel.x, c.windowPixel.y);
         EXPECT_FLOAT_EQ(at.x, c.picturePixel.x) << c.windowPixel.x;
         EXPECT_FLOAT_EQ(at.y, c.picturePixel.y) << c.windowPixel.y;
     }
@@ -456,11 +457,11 @@ TEST_F(DisplayTest, LetterboxesThePictureInAWindowOfAnotherSize) {
     EXPECT_GE(first.left, 170);
     EXPECT_LE(last.left + last.width, 171 + 1024);
     EXPECT_LE(last.top + last.height, 768);
-    const sf::Glyph& glyph = display.getFont().getGlyph('M', 16, true);
+    const sf::Glyph& glyph = tb::sfml::getFont().getGlyph('M', 16, true);
     EXPECT_NEAR(first.width, glyph.bounds.width, 2);
     window.setSize(sf::Vector2u(1536, 1152));
     display.fitPictureToWindow();
-    EXPECT_EQ(display.getPictureArea(), sf::FloatRect(0, 0, 1536, 1152));
+    EXPECT_EQ(display.getPictureArea(), (tb::PictureArea{0, 0, 1536, 1152}));
 }
 
 TEST_F(DisplayTest, FillsWholeCellsOverWhatWasDrawnBefore) {
@@ -477,13 +478,13 @@ TEST_F(DisplayTest, FillsWholeCellsOverWhatWasDrawnBefore) {
 TEST_F(DisplayTest, DrawsNothingAfterShutDown) {
     display.shutDown();
     EXPECT_FALSE(display.isStarted());
-    EXPECT_EQ(display.getWindow(), nullptr);
+    EXPECT_EQ(tb::sfml::getWindow(), nullptr);
     EXPECT_EQ(display.drawCharacter(tb::Vector(1, 1), 'x', tb::Color::White), -1);
     EXPECT_EQ(display.drawString(tb::Vector(1, 1), "xy", tb::Color::White), -1);
     display.swapBuffers();
     // A later start opens a new window.
     ASSERT_EQ(display.startUp(), 0);
-    EXPECT_NE(display.getWindow(), nullptr);
+    EXPECT_NE(tb::sfml::getWindow(), nullptr);
 }
 
 TEST(DisplayWithoutFont, LogsTheMissingFontAndStillStarts) {
@@ -520,7 +521,7 @@ TEST(DisplayWithoutXChild, StartsAndReports) {
     const int started = display.startUp();
     const std::string report =
         std::to_string(started) + " " + std::to_string(display.isStarted()) + " " +
-        std::to_string(display.getWindow() != nullptr) + " " +
+        std::to_string(tb::sfml::getWindow() != nullptr) + " " +
         std::to_string(display.drawCharacter(tb::Vector(1, 1), 'x', tb::Color::White)) + " " +
         std::to_string(display.drawString(tb::Vector(1, 1), "xy", tb::Color::White)) + " [" +
         display.getFailureReason() + "]";

@@ -2,7 +2,7 @@
 // music from the start screen on, and each effect near the moment of the key that caused it,
 // found by matching the effect's own decoded samples against the recording.
 #include "EndToEnd.h"
-#include <thrimble/Mp3SoundFileReader.h>
+#include <thrimble/sfml/Mp3SoundFileReader.h>
 
 #include <SFML/Audio/InputSoundFile.hpp>
 

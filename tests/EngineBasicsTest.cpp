@@ -10,6 +10,7 @@
 #include <thrimble/Platform.h>
 #include <thrimble/Random.h>
 #include <thrimble/ResourceManager.h>
+#include <thrimble/sfml/Sfml.h>
 
 #include <SFML/System/Sleep.hpp>
 
@@ -104,13 +105,13 @@ protected:
         EngineBasicsTest::SetUp();
         resources.startUp();
         ASSERT_TRUE(resources.hasSoundDevice()) << "OpenAL's null device did not open";
-        if (!resources.getMusic("tune")) {
+        if (!tb::sfml::getMusic("tune")) {
             ASSERT_EQ(
                 resources.loadMusic(
                     (fs::path(THRIMBLE_RUN_DIR) / "Audio/Music/brindlewick.mp3").string(), "tune"),
                 0);
         }
-        music = resources.getMusic("tune");
+        music = tb::sfml::getMusic("tune");
         music->setPlayingOffset(sf::Time::Zero);
         music->play();
     }
@@ -309,7 +310,7 @@ TEST_F(EngineBasicsTest, LoweringTheLogLevelLetsTheTraceLinesIn) {
 TEST_F(EngineBasicsTest, ASoundPlaysByItsLabelAndAnUnknownLabelIsSaidOnce) {
     tb::ResourceManager& resources = tb::ResourceManager::getInstance();
     resources.startUp();
-    if (!resources.getSound("chime")) {
+    if (!tb::sfml::getSound("chime")) {
         ASSERT_EQ(
             resources.loadSound(
                 (fs::path(THRIMBLE_RUN_DIR) / "Audio/Sounds/collectLetter.mp3").string(), "chime"),
@@ -317,9 +318,9 @@ TEST_F(EngineBasicsTest, ASoundPlaysByItsLabelAndAnUnknownLabelIsSaidOnce) {
     }
     log.setFlush(true);
     EXPECT_EQ(resources.playSound("chime"), 0);
-    EXPECT_EQ(resources.getSound("chime")->getStatus(), sf::SoundSource::Playing);
-    EXPECT_FALSE(resources.getSound("chime")->getLoop());
-    resources.getSound("chime")->stop();
+    EXPECT_EQ(tb::sfml::getSound("chime")->getStatus(), sf::SoundSource::Playing);
+    EXPECT_FALSE(tb::sfml::getSound("chime")->getLoop());
+    tb::sfml::getSound("chime")->stop();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(resources.playSound("chmie"), -1);
     EXPECT_EQ(testsupport::countOccurrences(testsupport::readLog(),

@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "Lives.h"
+#include <thrimble/sfml/Sfml.h>
 
 using gamefixture::press;
 using gamefixture::spriteLabel;
@@ -37,9 +38,9 @@ TEST_F(GameMissingDataTest, TheLogNamesEachMissingFileAsTheResourceManagerReport
 
 TEST_F(GameMissingDataTest, TheGameRunsSilentlyAndThePlayerKeepsItsLookWhereASpriteIsMissing) {
     tb::ResourceManager& resources = tb::ResourceManager::getInstance();
-    EXPECT_EQ(resources.getMusic("music"), nullptr);
+    EXPECT_EQ(resources.findMusic("music"), nullptr);
     for (const char* sound : {"LL", "Collect", "win"})
-        EXPECT_EQ(resources.getSound(sound), nullptr) << sound;
+        EXPECT_EQ(resources.findSound(sound), nullptr) << sound;
 
     Player* player = startGame();
     ASSERT_NE(player, nullptr);

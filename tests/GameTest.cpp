@@ -5,6 +5,7 @@
 #include <thrimble/EventDeath.h>
 #include <thrimble/EventView.h>
 #include <thrimble/GameManager.h>
+#include <thrimble/sfml/Sfml.h>
 
 #include <algorithm>
 #include <cmath>
@@ -110,7 +111,7 @@ TEST_F(GameTest, TwentyFiveRightLettersWinTheRound) {
     EXPECT_EQ(player->getProgress(), 0);
     EXPECT_EQ(player->getRound(), 2);
     EXPECT_EQ(spriteLabel(player), "P1");
-    EXPECT_EQ(tb::ResourceManager::getInstance().getSound("win")->getStatus(), sf::Sound::Playing);
+    EXPECT_EQ(tb::sfml::getSound("win")->getStatus(), sf::Sound::Playing);
 
     // Letters in flight keep their speed; the next ones fly at 0.2 cells per step.
     for (const Enemy* letter : objectsOf<Enemy>())
@@ -132,8 +133,7 @@ TEST_F(GameTest, FiveWrongLettersEndTheGame) {
     for (int shown : {4, 3, 2, 1}) {
         press(Key::Left);
         EXPECT_EQ(readCounters().lives, shown);
-        EXPECT_EQ(tb::ResourceManager::getInstance().getSound("LL")->getStatus(),
-                  sf::Sound::Playing);
+        EXPECT_EQ(tb::sfml::getSound("LL")->getStatus(), sf::Sound::Playing);
     }
     EXPECT_EQ(spriteLabel(player), "P1");
     EXPECT_EQ(countOf<GameStart>(), 0);

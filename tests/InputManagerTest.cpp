@@ -9,6 +9,7 @@
 #include <thrimble/LogManager.h>
 #include <thrimble/Object.h>
 #include <thrimble/WorldManager.h>
+#include <thrimble/sfml/Sfml.h>
 
 #include <gtest/gtest.h>
 
@@ -66,20 +67,18 @@ TEST(TranslateKey, MapsEverySfmlKeyCodeAsTheKeyTableSays) {
     for (int code = -1; code <= 100; ++code) {
         const auto found = expected.find(code);
         const int want = found == expected.end() ? 1 : found->second;
-        EXPECT_EQ(
-            static_cast<int>(tb::InputManager::translateKey(static_cast<sf::Keyboard::Key>(code))),
-            want)
+        EXPECT_EQ(static_cast<int>(tb::sfml::toKey(static_cast<sf::Keyboard::Key>(code))), want)
             << "SFML key code " << code;
     }
     // The named keys the engine leaves undefined, spot-checked by name.
     for (const sf::Keyboard::Key key :
          {sf::Keyboard::Unknown, sf::Keyboard::LAlt, sf::Keyboard::RSystem, sf::Keyboard::Menu,
           sf::Keyboard::F13, sf::Keyboard::F15})
-        EXPECT_EQ(tb::InputManager::translateKey(key), tb::Key::Undefined) << key;
-    EXPECT_EQ(tb::InputManager::translateKey(sf::Keyboard::Space), tb::Key::Space);
-    EXPECT_EQ(tb::InputManager::translateKey(sf::Keyboard::Escape), tb::Key::Escape);
-    EXPECT_EQ(tb::InputManager::translateKey(sf::Keyboard::Backspace), tb::Key::Backspace);
-    EXPECT_EQ(tb::InputManager::translateKey(sf::Keyboard::Numpad7), tb::Key::Numpad7);
+        EXPECT_EQ(tb::sfml::toKey(key), tb::Key::Undefined) << key;
+    EXPECT_EQ(tb::sfml::toKey(sf::Keyboard::Space), tb::Key::Space);
+    EXPECT_EQ(tb::sfml::toKey(sf::Keyboard::Escape), tb::Key::Escape);
+    EXPECT_EQ(tb::sfml::toKey(sf::Keyboard::Backspace), tb::Key::Backspace);
+    EXPECT_EQ(tb::sfml::toKey(sf::Keyboard::Numpad7), tb::Key::Numpad7);
 }
 
 TEST(InputWithoutDisplay, RefusesToStartAndSaysWhy) {
@@ -136,7 +135,7 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         ASSERT_EQ(input.startUp(), 0);
-        windowId = std::to_string(display.getWindow()->getSystemHandle());
+        windowId = std::to_string(tb::sfml::getWindow()->getSystemHandle());
         // Xvfb has no window manager: the window may start partly off the screen, and focus
         // is given to it directly.
         xdotool("windowmove " + windowId + " 0 0");
@@ -339,7 +338,7 @@ std::map<tb::Key, sf::Keyboard::Key> sfmlCodes() {
     std::map<tb::Key, sf::Keyboard::Key> codes;
     for (int code = 0; code < sf::Keyboard::KeyCount; ++code) {
         const auto key = static_cast<sf::Keyboard::Key>(code);
-        const tb::Key engine = tb::InputManager::translateKey(key);
+        const tb::Key engine = tb::sfml::toKey(key);
         if (engine != tb::Key::Undefined && !codes.count(engine))
             codes[engine] = key;
     }
@@ -451,7 +450,7 @@ TEST_F(InputTest, TheFocusComingBackReadsTheKeyboardOnceAndWithoutItNoKeyIsDown)
     EXPECT_FALSE(input.isKeyDown(tb::Key::W));
     EXPECT_EQ(input.getKeyboardReads(), unfocused) << "read the keyboard without the focus";
 
-    ASSERT_TRUE(focusGoesTo(display.getWindow()->getSystemHandle(), true));
+    ASSERT_TRUE(focusGoesTo(tb::sfml::getWindow()->getSystemHandle(), true));
     for (int i = 0; i < 50; ++i) {
         input.getInput();
         EXPECT_TRUE(input.isKeyDown(tb::Key::W));

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include <thrimble/Mp3SoundFileReader.h>
+#include <thrimble/sfml/Mp3SoundFileReader.h>
 
 #include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/Audio/Music.hpp>

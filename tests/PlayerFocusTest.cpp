@@ -3,6 +3,7 @@
 #include <thrimble/DisplayManager.h>
 #include <thrimble/EventStep.h>
 #include <thrimble/InputManager.h>
+#include <thrimble/sfml/Sfml.h>
 
 #include <SFML/Window.hpp>
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         ASSERT_EQ(display.startUp(), 0);
-        ASSERT_NE(display.getWindow(), nullptr);
+        ASSERT_NE(tb::sfml::getWindow(), nullptr);
         ASSERT_EQ(input.startUp(), 0);
         other.create(sf::VideoMode(200, 100), "Another program");
     }
@@ -38,7 +39,7 @@ protected:
     // Gives the focus to the window and waits until the X server reports it, and the input
     // manager has heard of it from the game window's events.
     bool focus(sf::Window& window) {
-        const bool game = &window == display.getWindow();
+        const bool game = &window == tb::sfml::getWindow();
         for (int attempt = 0; attempt < 200; ++attempt) {
             window.requestFocus();
             sf::Event event;
@@ -69,11 +70,11 @@ TEST_F(PlayerFocusTest, HeldKeysSteerThePlayerOnlyWhileTheGameWindowHasTheFocus)
     ASSERT_TRUE(sf::Keyboard::isKeyPressed(sf::Keyboard::W));
 
     ASSERT_TRUE(focus(other));
-    ASSERT_FALSE(display.getWindow()->hasFocus());
+    ASSERT_FALSE(tb::sfml::getWindow()->hasFocus());
     steps(5);
     EXPECT_EQ(player->getPosition().y, 18) << "W typed into another window moved the player";
 
-    ASSERT_TRUE(focus(*display.getWindow()));
+    ASSERT_TRUE(focus(*tb::sfml::getWindow()));
     // The countdown has run out meanwhile: a move on the first step and every second one after.
     steps(5);
     EXPECT_EQ(player->getPosition().y, 15);
@@ -83,7 +84,7 @@ TEST_F(PlayerFocusTest, HeldKeysSteerThePlayerOnlyWhileTheGameWindowHasTheFocus)
 TEST_F(PlayerFocusTest, WithoutAWindowThePlayerPollsNoKeys) {
     input.shutDown();
     display.shutDown();
-    ASSERT_EQ(display.getWindow(), nullptr);
+    ASSERT_EQ(tb::sfml::getWindow(), nullptr);
     Player* player = new Player;
     ASSERT_EQ(testsupport::runWithin("xdotool keydown w"), 0);
     steps(5);

@@ -4,6 +4,7 @@
 #include <thrimble/LogManager.h>
 #include <thrimble/ResourceManager.h>
 #include <thrimble/Sprite.h>
+#include <thrimble/sfml/Sfml.h>
 
 #include <gtest/gtest.h>
 
@@ -118,8 +119,8 @@ TEST_F(ResourceManagerTest, ShutDownDeletesSpritesButKeepsSoundsAndMusic) {
     resources.shutDown();
     EXPECT_FALSE(resources.isStarted());
     EXPECT_EQ(resources.getSprite("kept?"), nullptr);
-    EXPECT_NE(resources.getSound("shutdown sound"), nullptr);
-    EXPECT_NE(resources.getMusic("shutdown music"), nullptr);
+    EXPECT_NE(tb::sfml::getSound("shutdown sound"), nullptr);
+    EXPECT_NE(tb::sfml::getMusic("shutdown music"), nullptr);
 }
 
 TEST_F(ResourceManagerTest, SoundLabelsMayBeEmptyButMusicLabelsMayNot) {
@@ -127,39 +128,39 @@ TEST_F(ResourceManagerTest, SoundLabelsMayBeEmptyButMusicLabelsMayNot) {
     const int musics = resources.getMusicCount();
     ASSERT_EQ(resources.loadSound("tone.wav", ""), 0);
     EXPECT_EQ(resources.getSoundCount(), sounds + 1);
-    ASSERT_NE(resources.getSound(""), nullptr);
-    EXPECT_NE(resources.getSound("")->getBuffer(), nullptr);
+    ASSERT_NE(tb::sfml::getSound(""), nullptr);
+    EXPECT_NE(tb::sfml::getSound("")->getBuffer(), nullptr);
 
     EXPECT_EQ(resources.loadMusic("tone.wav", ""), -1);
     EXPECT_EQ(resources.getMusicCount(), musics);
     EXPECT_EQ(countOccurrences(readLog(), "Error: Attempted to add music with empty label\n"), 1);
-    EXPECT_EQ(resources.getMusic(""), nullptr);
+    EXPECT_EQ(tb::sfml::getMusic(""), nullptr);
 }
 
 TEST_F(ResourceManagerTest, LookupsCompareLabelsExactly) {
     ASSERT_EQ(resources.loadSound("tone.wav", "Beep"), 0);
     ASSERT_EQ(resources.loadMusic("tone.wav", "Theme"), 0);
-    EXPECT_NE(resources.getSound("Beep"), nullptr);
-    EXPECT_EQ(resources.getSound("beep"), nullptr);
-    EXPECT_EQ(resources.getSound("Beep "), nullptr);
-    EXPECT_NE(resources.getMusic("Theme"), nullptr);
-    EXPECT_EQ(resources.getMusic("THEME"), nullptr);
-    EXPECT_EQ(resources.getMusic("Them"), nullptr);
-    EXPECT_EQ(resources.getSound("nothing loaded"), nullptr);
+    EXPECT_NE(tb::sfml::getSound("Beep"), nullptr);
+    EXPECT_EQ(tb::sfml::getSound("beep"), nullptr);
+    EXPECT_EQ(tb::sfml::getSound("Beep "), nullptr);
+    EXPECT_NE(tb::sfml::getMusic("Theme"), nullptr);
+    EXPECT_EQ(tb::sfml::getMusic("THEME"), nullptr);
+    EXPECT_EQ(tb::sfml::getMusic("Them"), nullptr);
+    EXPECT_EQ(tb::sfml::getSound("nothing loaded"), nullptr);
 }
 
 TEST_F(ResourceManagerTest, MissingSoundIsReportedTwiceAndItsRecordIsUsedAgain) {
     const int sounds = resources.getSoundCount();
     EXPECT_EQ(resources.loadSound("no such sound.wav", "missing"), -1);
     EXPECT_EQ(resources.getSoundCount(), sounds);
-    EXPECT_EQ(resources.getSound("missing"), nullptr);
+    EXPECT_EQ(tb::sfml::getSound("missing"), nullptr);
     EXPECT_EQ(countOccurrences(readLog(),
                                "Message: Failed to find sound with file name no such sound.wav\n"),
               2);
 
     ASSERT_EQ(resources.loadSound("tone.wav", "after missing"), 0);
     EXPECT_EQ(resources.getSoundCount(), sounds + 1);
-    const sf::Sound* sound = resources.getSound("after missing");
+    const sf::Sound* sound = tb::sfml::getSound("after missing");
     ASSERT_NE(sound, nullptr);
     ASSERT_NE(sound->getBuffer(), nullptr);
     EXPECT_NEAR(sound->getBuffer()->getDuration().asSeconds(), toneSeconds, 0.001);
@@ -176,7 +177,7 @@ TEST_F(ResourceManagerTest, MissingMusicIsReportedTwice) {
 
 TEST_F(ResourceManagerTest, Mp3LoadsAsSoundAndAsMusic) {
     ASSERT_EQ(resources.loadSound("tone.mp3", "mp3 sound"), 0);
-    const sf::Sound* sound = resources.getSound("mp3 sound");
+    const sf::Sound* sound = tb::sfml::getSound("mp3 sound");
     ASSERT_NE(sound, nullptr);
     ASSERT_NE(sound->getBuffer(), nullptr);
     EXPECT_EQ(sound->getBuffer()->getSampleRate(), 44100u);
@@ -185,7 +186,7 @@ TEST_F(ResourceManagerTest, Mp3LoadsAsSoundAndAsMusic) {
     EXPECT_NEAR(sound->getBuffer()->getDuration().asSeconds(), toneSeconds, 0.03);
 
     ASSERT_EQ(resources.loadMusic("tone.mp3", "mp3 music"), 0);
-    sf::Music* music = resources.getMusic("mp3 music");
+    sf::Music* music = tb::sfml::getMusic("mp3 music");
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->getSampleRate(), 44100u);
     EXPECT_NEAR(music->getDuration().asSeconds(), toneSeconds, 0.03);
@@ -194,8 +195,8 @@ TEST_F(ResourceManagerTest, Mp3LoadsAsSoundAndAsMusic) {
 TEST_F(ResourceManagerTest, GameAudioLoads) {
     EXPECT_EQ(resources.loadSound(gameSound, "game sound"), 0);
     EXPECT_EQ(resources.loadMusic(gameMusic, "game music"), 0);
-    ASSERT_NE(resources.getMusic("game music"), nullptr);
-    EXPECT_GT(resources.getMusic("game music")->getDuration().asSeconds(), 1.0f);
+    ASSERT_NE(tb::sfml::getMusic("game music"), nullptr);
+    EXPECT_GT(tb::sfml::getMusic("game music")->getDuration().asSeconds(), 1.0f);
 }
 
 TEST_F(ResourceManagerTest, DamagedMp3FailsWithBothMessages) {
@@ -215,8 +216,8 @@ TEST_F(ResourceManagerTest, DamagedMp3FailsWithBothMessages) {
                                    "Message: Failed to find music with file name " + file + "\n"),
                   2);
     }
-    EXPECT_EQ(resources.getSound("damaged"), nullptr);
-    EXPECT_EQ(resources.getMusic("damaged"), nullptr);
+    EXPECT_EQ(tb::sfml::getSound("damaged"), nullptr);
+    EXPECT_EQ(tb::sfml::getMusic("damaged"), nullptr);
 }
 
 // The sound and music registries only ever grow within a program, so these come last: they fill
@@ -228,8 +229,8 @@ TEST_F(ResourceManagerTest, ZFiftySoundsFitAndTheNextIsRefused) {
     }
     EXPECT_EQ(resources.loadSound("tone.wav", "fifty-first"), -1);
     EXPECT_EQ(resources.getSoundCount(), 50);
-    EXPECT_EQ(resources.getSound("fifty-first"), nullptr);
-    EXPECT_NE(resources.getSound("filler 49"), nullptr);
+    EXPECT_EQ(tb::sfml::getSound("fifty-first"), nullptr);
+    EXPECT_NE(tb::sfml::getSound("filler 49"), nullptr);
     EXPECT_EQ(countOccurrences(readLog(),
                                "Attempted to add additional sound but resource manager was full\n"),
               1);
@@ -242,8 +243,8 @@ TEST_F(ResourceManagerTest, ZFiftyMusicsFitAndTheNextIsRefused) {
     }
     EXPECT_EQ(resources.loadMusic("tone.wav", "fifty-first"), -1);
     EXPECT_EQ(resources.getMusicCount(), 50);
-    EXPECT_EQ(resources.getMusic("fifty-first"), nullptr);
-    EXPECT_NE(resources.getMusic("filler 49"), nullptr);
+    EXPECT_EQ(tb::sfml::getMusic("fifty-first"), nullptr);
+    EXPECT_NE(tb::sfml::getMusic("filler 49"), nullptr);
     EXPECT_EQ(countOccurrences(readLog(),
                                "Attempted to add additional music but resource manager was full\n"),
               1);

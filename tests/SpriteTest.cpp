@@ -12,6 +12,7 @@
 #include <thrimble/ResourceManager.h>
 #include <thrimble/Sprite.h>
 #include <thrimble/WorldManager.h>
+#include <thrimble/sfml/Sfml.h>
 
 #include <gtest/gtest.h>
 
@@ -189,10 +190,10 @@ class SpriteDrawTest : public WindowFixture {
 protected:
     // The pixels that the drawing calls leave in a back buffer cleared to black.
     sf::Image picture(const std::function<void()>& draw) {
-        display.getWindow()->clear(sf::Color::Black);
+        tb::sfml::getWindow()->clear(sf::Color::Black);
         draw();
-        display.drawQueuedCharacters();
-        return windowcapture::backBuffer(*display.getWindow());
+        tb::sfml::renderPending();
+        return windowcapture::backBuffer(*tb::sfml::getWindow());
     }
 
     // The characters drawn one by one, row after row, from the given top-left cell.

@@ -6,6 +6,7 @@
 #include <thrimble/EventStep.h>
 #include <thrimble/EventView.h>
 #include <thrimble/ViewObject.h>
+#include <thrimble/sfml/Sfml.h>
 
 #include <gtest/gtest.h>
 
@@ -142,9 +143,9 @@ TEST_F(ViewObjectTest, ShowsTheLabelAndTheValueSpacedByTheBorder) {
 class ViewObjectWindowTest : public WindowFixture {
 protected:
     sf::Image rendered() {
-        display.drawQueuedCharacters();
-        sf::Image image = windowcapture::backBuffer(*display.getWindow());
-        display.getWindow()->clear(sf::Color::Black);
+        tb::sfml::renderPending();
+        sf::Image image = windowcapture::backBuffer(*tb::sfml::getWindow());
+        tb::sfml::getWindow()->clear(sf::Color::Black);
         return image;
     }
 

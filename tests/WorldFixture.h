@@ -7,6 +7,7 @@
 #include <thrimble/LogManager.h>
 #include <thrimble/Object.h>
 #include <thrimble/WorldManager.h>
+#include <thrimble/sfml/Sfml.h>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ protected:
     void SetUp() override {
         WorldFixture::SetUp();
         ASSERT_EQ(display.startUp(), 0);
-        ASSERT_NE(display.getWindow(), nullptr);
+        ASSERT_NE(tb::sfml::getWindow(), nullptr);
     }
     void TearDown() override {
         display.shutDown();

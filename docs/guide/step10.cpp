@@ -104,8 +104,7 @@ public:
                                                getPosition().x, getPosition().y);
         const tb::EventView score("Stars", 1, true); // add 1 to every view object labelled Stars
         tb::WorldManager::getInstance().broadcastEvent(&score);
-        if (sf::Sound* sound = tb::ResourceManager::getInstance().getSound("star"))
-            sound->play();
+        tb::ResourceManager::getInstance().playSound("star");
         new Star;
         return 1;
     }
@@ -170,10 +169,9 @@ bool loadResources() {
     }
     // A game without sound is still a game: these may fail, and the log says why.
     resources.loadSound("sounds/star.mp3", "star");
-    resources.loadMusic("sounds/music.mp3", "music");
-    if (sf::Music* music = resources.getMusic("music")) {
-        music->setLoop(true);
-        music->play();
+    if (resources.loadMusic("sounds/music.mp3", "music") == 0) {
+        resources.setMusicLoop("music", true);
+        resources.playMusic("music");
     }
     return true;
 }

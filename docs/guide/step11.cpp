@@ -241,10 +241,9 @@ bool loadResources() {
         }
     }
     resources.loadSound("sounds/star.mp3", "star");
-    resources.loadMusic("sounds/music.mp3", "music");
-    if (sf::Music* music = resources.getMusic("music")) {
-        music->setLoop(true);
-        music->play();
+    if (resources.loadMusic("sounds/music.mp3", "music") == 0) {
+        resources.setMusicLoop("music", true);
+        resources.playMusic("music");
     }
     return true;
 }

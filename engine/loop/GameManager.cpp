@@ -1,5 +1,6 @@
 #include <thrimble/GameManager.h>
 
+#include <thrimble/Backend.h>
 #include <thrimble/Clock.h>
 #include <thrimble/DisplayManager.h>
 #include <thrimble/EventHandlerError.h>
@@ -40,6 +41,11 @@ int GameManager::startUp() {
     DisplayManager& display = DisplayManager::getInstance();
     WorldManager& world = WorldManager::getInstance();
     log.startUp();
+    if (!display.knowsBackend()) {
+        log.writeError("there is no display backend named \"%s\"; this engine has %s",
+                       display.getBackendName().c_str(), DisplayManager::getBackendNames().c_str());
+        return -1;
+    }
     ResourceManager::getInstance().startUp();
     world.startUp();
     // Without its X server the program can still close the world, the resources and the log.
@@ -81,27 +87,68 @@ void GameManager::shutDown() {
     LogManager::getInstance().writeLog(1, "Shut down Game Manager\n");
 }
 
+void GameManager::setBackend(std::string name) {
+    DisplayManager::getInstance().setBackend(std::move(name));
+}
+
+bool GameManager::guardedPass(Clock& clock) {
+    try {
+        pass(clock);
+    } catch (const std::bad_alloc&) {
+        failPass("out of memory: an allocation failed");
+    } catch (const EventHandlerError& error) {
+        failPass(error.what());
+    } catch (const std::exception& error) {
+        failPass(error.what());
+    } catch (...) {
+        failPass("a pass threw something that is no std::exception");
+    }
+    // A stop asked for from the terminal ends the game between passes, like the quit key.
+    if (Platform::stopRequested() && !gameOver)
+        setGameOver();
+    return !gameOver;
+}
+
 int GameManager::run() {
     LogManager& log = LogManager::getInstance();
+    detail::Backend* backend = DisplayManager::getInstance().getBackend();
+    if (!started || !backend) {
+        log.writeError("the game loop cannot run before the game manager has started up");
+        return -1;
+    }
     Clock clock;
     log.writeLog(0, "Starting game loop\n");
-    while (!gameOver) {
-        try {
-            pass(clock);
-        } catch (const std::bad_alloc&) {
-            failPass("out of memory: an allocation failed");
-        } catch (const EventHandlerError& error) {
-            failPass(error.what());
-        } catch (const std::exception& error) {
-            failPass(error.what());
-        } catch (...) {
-            failPass("a pass threw something that is no std::exception");
-        }
-        // A stop asked for from the terminal ends the game between passes, like the quit key.
-        if (Platform::stopRequested() && !gameOver)
-            setGameOver();
-    }
+    backend->runPasses(
+        [&] {
+            if (gameOver || !guardedPass(clock))
+                return false;
+            paceFrame();
+            return true;
+        },
+        frameTime);
     log.writeLog(0, "Exiting game loop\n");
+    return exitStatus;
+}
+
+void GameManager::paceFrame() {
+    // A pass that overran the frame, or a clock that went back, goes straight on.
+    if (sleepTime <= 0 || sleepTime > frameTime)
+        return;
+    if (detail::Backend* backend = DisplayManager::getInstance().getBackend())
+        backend->pace(sleepTime);
+    else
+        Platform::sleepMilliseconds(sleepTime);
+}
+
+int GameManager::runPasses(int count) {
+    if (!started || !DisplayManager::getInstance().getBackend()) {
+        LogManager::getInstance().writeError(
+            "the game loop cannot run before the game manager has started up");
+        return -1;
+    }
+    Clock clock;
+    for (int i = 0; i < count && !gameOver; ++i)
+        guardedPass(clock);
     return exitStatus;
 }
 
@@ -137,9 +184,6 @@ void GameManager::pass(Clock& clock) {
     display.swapBuffers();
     loopTime = clock.elapsed();
     sleepTime = frameTime - loopTime;
-    // A pass that overran the frame, or a clock that went back, goes straight on.
-    if (sleepTime > 0 && sleepTime <= frameTime)
-        Platform::sleepMilliseconds(sleepTime);
 }
 
 void GameManager::drawPauseNotice() const {

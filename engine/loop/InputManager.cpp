@@ -7,8 +7,7 @@
 #include <thrimble/LogManager.h>
 #include <thrimble/WorldManager.h>
 
-#include <SFML/Window/Event.hpp>
-#include <SFML/Window/Mouse.hpp>
+#include <thrimble/Backend.h>
 
 namespace tb {
 
@@ -28,27 +27,27 @@ int InputManager::startUp() {
             10, "UNABLE TO START INPUT MANAGER AS DISPLAY MANAGER IS OFF\n");
         return -1;
     }
-    display.getWindow()->setKeyRepeatEnabled(false);
-    // Asked once; the window's focus events keep it true from here on.
-    focused = display.getWindow()->hasFocus();
+    display.getBackend()->setKeyRepeat(false);
+    // Asked once; the focus events keep it true from here on.
+    focused = display.hasFocus();
     keyboardUnread = true;
-    if (!keyboard.open())
-        LogManager::getInstance().writeLog(10, "Input manager cannot read the keyboard's state\n");
+    keyboard.clear();
+    keyboard.resetReadCount();
     started = true;
     return 0;
 }
 
 void InputManager::shutDown() {
-    DisplayManager& display = DisplayManager::getInstance();
-    if (display.isStarted() && display.getWindow())
-        display.getWindow()->setKeyRepeatEnabled(true);
-    keyboard.close();
+    // The window, while it is still there, repeats held keys again as windows do.
+    if (detail::Backend* backend = DisplayManager::getInstance().getBackend())
+        backend->setKeyRepeat(true);
+    keyboard.clear();
     focused = false;
     started = false;
 }
 
 bool InputManager::isKeyDown(Key key) {
-    if (!focused || !DisplayManager::getInstance().getWindow())
+    if (!focused || !DisplayManager::getInstance().getBackend())
         return false;
     if (keyboardUnread)
         readKeyboard();
@@ -57,7 +56,11 @@ bool InputManager::isKeyDown(Key key) {
 
 void InputManager::readKeyboard() {
     keyboardUnread = false;
-    keyboard.read();
+    detail::Backend* backend = DisplayManager::getInstance().getBackend();
+    std::array<bool, keyCount> held{};
+    // A backend that cannot read the keyboard leaves the held keys to its events.
+    if (backend && backend->readKeyboard(held))
+        keyboard.assign(held);
 }
 
 void InputManager::windowFocusChanged(bool nowFocused) {
@@ -67,127 +70,56 @@ void InputManager::windowFocusChanged(bool nowFocused) {
     keyboardUnread = true;
 }
 
-Key InputManager::translateKey(sf::Keyboard::Key key) {
-    using K = sf::Keyboard;
-    if (key >= K::A && key <= K::Z)
-        return static_cast<Key>(static_cast<int>(Key::A) + (key - K::A));
-    if (key == K::Num0)
-        return Key::Num0;
-    if (key >= K::Num1 && key <= K::Num9)
-        return static_cast<Key>(static_cast<int>(Key::Num1) + (key - K::Num1));
-    if (key >= K::Numpad0 && key <= K::Numpad9)
-        return static_cast<Key>(static_cast<int>(Key::Numpad0) + (key - K::Numpad0));
-    if (key >= K::F1 && key <= K::F12)
-        return static_cast<Key>(static_cast<int>(Key::F1) + (key - K::F1));
-    switch (key) {
-    case K::Escape:
-        return Key::Escape;
-    case K::LControl:
-        return Key::LeftControl;
-    case K::LShift:
-        return Key::LeftShift;
-    case K::RControl:
-        return Key::RightControl;
-    case K::RShift:
-        return Key::RightShift;
-    case K::Comma:
-        return Key::Comma;
-    case K::Period:
-        return Key::Period;
-    case K::Slash:
-        return Key::Slash;
-    case K::Tilde:
-        return Key::Grave;
-    case K::Equal:
-        return Key::Equal;
-    case K::Hyphen:
-        return Key::Hyphen;
-    case K::Space:
-        return Key::Space;
-    case K::Enter:
-        return Key::Enter;
-    case K::Tab:
-        return Key::Tab;
-    case K::Left:
-        return Key::Left;
-    case K::Right:
-        return Key::Right;
-    case K::Up:
-        return Key::Up;
-    case K::Down:
-        return Key::Down;
-    case K::Pause:
-        return Key::Pause;
-    case K::Backspace:
-        return Key::Backspace;
-    case K::Delete:
-        return Key::Delete;
-    case K::Add:
-        return Key::NumpadPlus;
-    case K::Subtract:
-        return Key::NumpadMinus;
-    case K::Multiply:
-        return Key::NumpadMultiply;
-    case K::Divide:
-        return Key::NumpadDivide;
-    default:
-        return Key::Undefined;
-    }
-}
-
 namespace {
 
-MouseButton translateButton(sf::Mouse::Button button) {
-    switch (button) {
-    case sf::Mouse::Left:
-        return MouseButton::Left;
-    case sf::Mouse::Right:
-        return MouseButton::Right;
-    case sf::Mouse::Middle:
-        return MouseButton::Middle;
-    default:
-        return MouseButton::Undefined;
-    }
-}
+using Type = detail::InputEvent::Type;
 
-void sendKeyboard(const sf::Event::KeyEvent& key, KeyboardAction action) {
+void sendKeyboard(Key key, KeyboardAction action) {
     EventKeyboard keyboard;
     keyboard.setKeyboardAction(action);
-    keyboard.setKey(InputManager::translateKey(key.code));
+    keyboard.setKey(key);
     WorldManager::getInstance().broadcastEvent(&keyboard);
 }
 
 // Positions go out in the picture's pixels, however large the window shows it.
-void sendMouse(MouseAction action, MouseButton button, int x, int y) {
+void sendMouse(MouseAction action, MouseButton button, Vector pixel) {
     EventMouse mouse;
     mouse.setMouseAction(action);
     mouse.setMouseButton(button);
-    mouse.setMousePosition(DisplayManager::getInstance().toPicturePixel(x, y));
+    mouse.setMousePosition(pixel);
     WorldManager::getInstance().broadcastEvent(&mouse);
 }
 
-bool isFullScreenKey(const sf::Event::KeyEvent& key) {
-    return key.code == sf::Keyboard::F11 || (key.code == sf::Keyboard::Enter && key.alt);
+bool isFullScreenKey(const detail::InputEvent& event) {
+    return event.type == Type::KeyPressed &&
+           (event.key == Key::F11 || (event.key == Key::Enter && event.alt));
 }
 
-// The window's own events: its close button, its size, its focus.
-void handleWindowEvent(const sf::Event& event) {
+void endGame(const char* why) {
+    GameManager& game = GameManager::getInstance();
+    LogManager::getInstance().writeLog(1, why);
+    if (!game.getGameOver())
+        game.setGameOver();
+}
+
+// The window's own events: its close button, its focus, its end.
+void handleWindowEvent(const detail::InputEvent& event) {
     GameManager& game = GameManager::getInstance();
     switch (event.type) {
-    case sf::Event::Closed:
+    case Type::Closed:
         // A desktop's close button or the window manager's close request quits like the quit key.
-        LogManager::getInstance().writeLog(1, "Window close requested\n");
+        endGame("Window close requested\n");
+        break;
+    case Type::Gone:
+        // A window destroyed by another program ends the game as its close request would.
         if (!game.getGameOver())
-            game.setGameOver();
+            endGame("Window destroyed by another program\n");
         break;
-    case sf::Event::Resized:
-        DisplayManager::getInstance().fitPictureToWindow();
-        break;
-    case sf::Event::LostFocus:
+    case Type::FocusLost:
         InputManager::getInstance().windowFocusChanged(false);
         game.setWindowFocus(false);
         break;
-    case sf::Event::GainedFocus:
+    case Type::FocusGained:
         InputManager::getInstance().windowFocusChanged(true);
         game.setWindowFocus(true);
         break;
@@ -199,43 +131,34 @@ void handleWindowEvent(const sf::Event& event) {
 } // namespace
 
 void InputManager::getInput() {
-    sf::RenderWindow* window = DisplayManager::getInstance().getWindow();
-    if (!window)
+    detail::Backend* backend = DisplayManager::getInstance().getBackend();
+    if (!backend)
         return;
-    // A window destroyed by another program ends the game as its close request would.
-    if (DisplayManager::getInstance().isWindowGone()) {
-        GameManager& game = GameManager::getInstance();
-        if (!game.getGameOver()) {
-            LogManager::getInstance().writeLog(1, "Window destroyed by another program\n");
-            game.setGameOver();
-        }
-        return;
-    }
-    sf::Event event;
-    while (window->pollEvent(event)) {
+    detail::InputEvent event;
+    while (backend->pollEvent(event)) {
         handleWindowEvent(event);
-        if (event.type == sf::Event::KeyPressed && isFullScreenKey(event.key))
+        if (event.type == Type::Gone)
+            return;
+        if (isFullScreenKey(event))
             DisplayManager::getInstance().toggleFullScreen();
         // The held keys follow every key event, heard by the objects or not.
-        if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased)
-            keyboard.setHeld(translateKey(event.key.code), event.type == sf::Event::KeyPressed);
+        if (event.type == Type::KeyPressed || event.type == Type::KeyReleased)
+            keyboard.setHeld(event.key, event.type == Type::KeyPressed);
         // A paused game hears nothing until it goes on.
         if (GameManager::getInstance().isPausedForFocus())
             continue;
         switch (event.type) {
-        case sf::Event::KeyPressed:
+        case Type::KeyPressed:
             sendKeyboard(event.key, KeyboardAction::Pressed);
             break;
-        case sf::Event::KeyReleased:
+        case Type::KeyReleased:
             sendKeyboard(event.key, KeyboardAction::Released);
             break;
-        case sf::Event::MouseButtonPressed:
-            sendMouse(MouseAction::Clicked, translateButton(event.mouseButton.button),
-                      event.mouseButton.x, event.mouseButton.y);
+        case Type::MousePressed:
+            sendMouse(MouseAction::Clicked, event.button, event.pixel);
             break;
-        case sf::Event::MouseMoved:
-            sendMouse(MouseAction::Moved, MouseButton::Undefined, event.mouseMove.x,
-                      event.mouseMove.y);
+        case Type::MouseMoved:
+            sendMouse(MouseAction::Moved, MouseButton::Undefined, event.pixel);
             break;
         default:
             break;

@@ -1,32 +1,21 @@
 #include <thrimble/ResourceManager.h>
 
+#include <thrimble/AudioDevice.h>
+#include <thrimble/DisplayManager.h>
 #include <thrimble/LogManager.h>
-#include <thrimble/Mp3SoundFileReader.h>
 #include <thrimble/Platform.h>
 #include <thrimble/Sprite.h>
 #include <thrimble/SpriteFileParser.h>
-
-#include <SFML/System/Err.hpp>
 
 #include <cstdio>
 
 namespace tb {
 
-ResourceManager::ResourceManager() : soundDevice(Platform::soundDeviceOpens()) {
+ResourceManager::ResourceManager()
+    : sounds(std::make_unique<SoundResource[]>(maxSounds)),
+      musics(std::make_unique<MusicResource[]>(maxMusics)),
+      pausedByUs(std::make_unique<bool[]>(maxMusics)) {
     setType("ResourceManager");
-    Mp3SoundFileReader::registerWithSfml();
-    const auto makeRecords = [this] {
-        sounds = std::make_unique<SoundResource[]>(maxSounds);
-        musics = std::make_unique<MusicResource[]>(maxMusics);
-        pausedByUs = std::make_unique<bool[]>(maxMusics);
-    };
-    if (soundDevice) {
-        makeRecords();
-        return;
-    }
-    // The audio library would report every call that finds no device, on every sound played.
-    sf::err().rdbuf(nullptr);
-    Platform::withQuietStandardError(makeRecords);
 }
 
 ResourceManager::~ResourceManager() = default;
@@ -38,8 +27,9 @@ ResourceManager& ResourceManager::getInstance() {
 
 int ResourceManager::startUp() {
     started = true;
-    // Said at the first start, when the log is open, however early the records were made.
-    if (!soundDevice && !noDeviceSaid) {
+    // Said at the first start, when the log is open; a game without a screen wants no sound.
+    const detail::AudioDevice& device = audio();
+    if (device.usesDevice() && !device.hasDevice() && !noDeviceSaid) {
         noDeviceSaid = true;
         LogManager::getInstance().writeError(
             "no sound device could be opened; playing without sound");
@@ -85,26 +75,28 @@ Sprite* ResourceManager::getSprite(std::string label) const {
     return nullptr;
 }
 
+detail::AudioDevice& ResourceManager::audio() {
+    if (!audioDevice)
+        audioDevice = DisplayManager::getInstance().openAudio();
+    return *audioDevice;
+}
+
+bool ResourceManager::hasSoundDevice() {
+    return audio().hasDevice();
+}
+
 int ResourceManager::loadSound(std::string fileName, std::string label) {
     LogManager& log = LogManager::getInstance();
     if (soundCount >= maxSounds) {
         log.writeLog(3, "Attempted to add additional sound but resource manager was full\n");
         return -1;
     }
-    if (sounds[soundCount].load(fileName) == -1) {
+    if (sounds[soundCount].load(fileName, audio()) == -1) {
         log.writeLog(3, "Failed to find sound with file name %s\n", fileName.c_str());
         return -1;
     }
     sounds[soundCount++].setLabel(std::move(label));
     return 0;
-}
-
-sf::Sound* ResourceManager::getSound(std::string label) {
-    for (int i = 0; i < soundCount; ++i) {
-        if (sounds[i].labelRef() == label)
-            return sounds[i].getSound();
-    }
-    return nullptr;
 }
 
 int ResourceManager::loadMusic(std::string fileName, std::string label) {
@@ -117,8 +109,7 @@ int ResourceManager::loadMusic(std::string fileName, std::string label) {
         log.writeLog(3, "Attempted to add additional music but resource manager was full\n");
         return -1;
     }
-    // Without a device a stream would only spin; its label stays, and it plays nothing.
-    if (soundDevice && musics[musicCount].load(fileName) == -1) {
+    if (musics[musicCount].load(fileName, audio()) == -1) {
         log.writeLog(3, "Failed to find music with file name %s\n", fileName.c_str());
         return -1;
     }
@@ -126,32 +117,124 @@ int ResourceManager::loadMusic(std::string fileName, std::string label) {
     return 0;
 }
 
-sf::Music* ResourceManager::getMusic(std::string label) {
-    for (int i = 0; i < musicCount; ++i) {
-        if (musics[i].labelRef() == label)
-            return musics[i].getMusic();
+detail::AudioSource* ResourceManager::findSound(const std::string& label) const {
+    for (int i = 0; i < soundCount; ++i) {
+        if (sounds[i].labelRef() == label)
+            return sounds[i].getSource();
     }
     return nullptr;
 }
 
-int ResourceManager::playSound(std::string label) {
-    sf::Sound* sound = getSound(label);
-    if (!sound) {
-        if (unknownSoundsSaid.insert(label).second)
-            LogManager::getInstance().writeLog(3, "No sound has the label %s\n", label.c_str());
-        return -1;
+detail::AudioSource* ResourceManager::findMusic(const std::string& label) const {
+    for (int i = 0; i < musicCount; ++i) {
+        if (musics[i].labelRef() == label)
+            return musics[i].getSource();
     }
-    if (!soundDevice)
-        return 0;
-    sound->setLoop(false);
-    sound->play();
+    return nullptr;
+}
+
+detail::AudioSource* ResourceManager::soundOrSay(const std::string& label) {
+    detail::AudioSource* sound = findSound(label);
+    if (!sound && unknownSoundsSaid.insert(label).second)
+        LogManager::getInstance().writeLog(3, "No sound has the label %s\n", label.c_str());
+    return sound;
+}
+
+detail::AudioSource* ResourceManager::musicOrSay(const std::string& label) {
+    detail::AudioSource* music = findMusic(label);
+    if (!music && unknownMusicsSaid.insert(label).second)
+        LogManager::getInstance().writeLog(3, "No music has the label %s\n", label.c_str());
+    return music;
+}
+
+namespace {
+
+// What every by-label call does: -1 for an unknown label, otherwise the action and 0.
+template <typename Action> int withSource(detail::AudioSource* source, Action action) {
+    if (!source)
+        return -1;
+    action(*source);
     return 0;
+}
+
+float clampedVolume(float volume) {
+    return volume < 0 ? 0 : volume > 100 ? 100 : volume;
+}
+
+} // namespace
+
+int ResourceManager::playSound(std::string label) {
+    // From its start, as a sound effect is heard each time it happens.
+    return withSource(soundOrSay(label), [](detail::AudioSource& sound) {
+        sound.stop();
+        sound.play();
+    });
+}
+
+int ResourceManager::stopSound(std::string label) {
+    return withSource(soundOrSay(label), [](detail::AudioSource& sound) { sound.stop(); });
+}
+
+int ResourceManager::pauseSound(std::string label) {
+    return withSource(soundOrSay(label), [](detail::AudioSource& sound) { sound.pause(); });
+}
+
+int ResourceManager::resumeSound(std::string label) {
+    return withSource(soundOrSay(label), [](detail::AudioSource& sound) {
+        if (sound.status() == detail::PlayStatus::Paused)
+            sound.play();
+    });
+}
+
+int ResourceManager::setSoundLoop(std::string label, bool loop) {
+    return withSource(soundOrSay(label), [&](detail::AudioSource& sound) { sound.setLoop(loop); });
+}
+
+int ResourceManager::setSoundVolume(std::string label, float volume) {
+    return withSource(soundOrSay(label),
+                      [&](detail::AudioSource& sound) { sound.setVolume(clampedVolume(volume)); });
+}
+
+int ResourceManager::playMusic(std::string label) {
+    return withSource(musicOrSay(label), [](detail::AudioSource& music) {
+        music.stop();
+        music.play();
+    });
+}
+
+int ResourceManager::stopMusic(std::string label) {
+    return withSource(musicOrSay(label), [](detail::AudioSource& music) { music.stop(); });
+}
+
+int ResourceManager::pauseMusic(std::string label) {
+    return withSource(musicOrSay(label), [](detail::AudioSource& music) { music.pause(); });
+}
+
+int ResourceManager::resumeMusic(std::string label) {
+    return withSource(musicOrSay(label), [](detail::AudioSource& music) {
+        if (music.status() == detail::PlayStatus::Paused)
+            music.play();
+    });
+}
+
+int ResourceManager::setMusicLoop(std::string label, bool loop) {
+    return withSource(musicOrSay(label), [&](detail::AudioSource& music) { music.setLoop(loop); });
+}
+
+int ResourceManager::setMusicVolume(std::string label, float volume) {
+    return withSource(musicOrSay(label),
+                      [&](detail::AudioSource& music) { music.setVolume(clampedVolume(volume)); });
+}
+
+bool ResourceManager::isMusicPlaying(std::string label) const {
+    const detail::AudioSource* music = findMusic(label);
+    return music && music->status() == detail::PlayStatus::Playing;
 }
 
 void ResourceManager::pauseMusic() {
     for (int i = 0; i < musicCount; ++i) {
-        sf::Music& music = *musics[i].getMusic();
-        pausedByUs[i] = music.getStatus() == sf::SoundSource::Playing;
+        detail::AudioSource& music = *musics[i].getSource();
+        pausedByUs[i] = music.status() == detail::PlayStatus::Playing;
         if (pausedByUs[i])
             music.pause();
     }
@@ -163,8 +246,9 @@ void ResourceManager::resumeMusic() {
             continue;
         pausedByUs[i] = false;
         // A paused stream plays on from where it stood.
-        if (musics[i].getMusic()->getStatus() == sf::SoundSource::Paused)
-            musics[i].getMusic()->play();
+        detail::AudioSource& music = *musics[i].getSource();
+        if (music.status() == detail::PlayStatus::Paused)
+            music.play();
     }
 }
 

@@ -1,21 +1,21 @@
 #include <thrimble/SoundResource.h>
 
+#include <thrimble/AudioDevice.h>
 #include <thrimble/LogManager.h>
 
 namespace tb {
 
-SoundResource::~SoundResource() {
-    // The sound must let go of the buffer before the buffer is destroyed.
-    sound.resetBuffer();
-}
+SoundResource::SoundResource() = default;
+SoundResource::~SoundResource() = default;
 
-int SoundResource::load(std::string fileName) {
-    if (!buffer.loadFromFile(fileName)) {
+int SoundResource::load(std::string fileName, detail::AudioDevice& device) {
+    std::string failure;
+    source = device.loadSound(fileName, failure);
+    if (!source) {
         LogManager::getInstance().writeLog(3, "Failed to find sound with file name %s\n",
                                            fileName.c_str());
         return -1;
     }
-    sound.setBuffer(buffer);
     return 0;
 }
 

@@ -28,7 +28,6 @@ int Gem::eventHandler(const tb::Event* event) {
         return 1;
     const tb::EventView found("Gems", 1, true);
     world.broadcastEvent(&found);
-    if (sf::Sound* chime = tb::ResourceManager::getInstance().getSound("gem"))
-        chime->play();
+    tb::ResourceManager::getInstance().playSound("gem");
     return 1;
 }

@@ -64,10 +64,8 @@ const std::map<std::string, std::function<void()>> mistakes = {
          tb::ResourceManager& resources = tb::ResourceManager::getInstance();
          resources.loadMusic("Audio/music.mp3", "music");
          resources.loadSound("Audio/sound.mp3", "sound");
-         if (sf::Music* music = resources.getMusic("music")) {
-             music->setLoop(true);
-             music->play();
-         }
+         resources.setMusicLoop("music", true);
+         resources.playMusic("music");
          new Glyph([](int pass) {
              if (pass % 5 == 0)
                  tb::ResourceManager::getInstance().playSound("sound");

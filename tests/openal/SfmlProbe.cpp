@@ -1,7 +1,7 @@
 // Plays the game's own sound files through SFML's audio module: an effect to its end with
 // sf::Sound, then the music streamed by sf::Music, paused a while and played on. Prints which
 // OpenAL served it and what SFML said, so that a test can run it on either library.
-#include <thrimble/Mp3SoundFileReader.h>
+#include <thrimble/sfml/Mp3SoundFileReader.h>
 
 #include <AL/al.h>
 #include <SFML/Audio/Music.hpp>

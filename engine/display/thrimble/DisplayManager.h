@@ -1,28 +1,27 @@
-// Owns the game's window and draws characters, one per cell of a 120 by 36 grid, in eight colours.
-// The single instance owns the window, the font and the frame's queue of glyphs; the game loop
-// shows each frame with swapBuffers. The grid is a 1536 by 1152 picture, shown in the window at
-// the largest size that fits it undistorted, centred between black bars.
+// Draws characters, one per cell of a 120 by 36 grid, in eight colours, on whatever shows the
+// game: a desktop window, a terminal, a browser's page, or nothing at all (headless). The
+// single instance owns the backend in use and the frame being drawn; the game loop shows each
+// frame with swapBuffers. The grid is a 1536 by 1152 picture, shown at the largest size that
+// fits undistorted, centred between bars.
 #pragma once
 
 #include <thrimble/Color.h>
-#include <thrimble/DesktopWindow.h>
 #include <thrimble/Manager.h>
+#include <thrimble/PictureArea.h>
 #include <thrimble/Vector.h>
 
-#include <SFML/Graphics/Color.hpp>
-#include <SFML/Graphics/Font.hpp>
-#include <SFML/Graphics/Glyph.hpp>
-#include <SFML/Graphics/Rect.hpp>
-#include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Graphics/Vertex.hpp>
-#include <SFML/Graphics/VertexArray.hpp>
-
-#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tb {
+
+namespace detail {
+class AudioDevice;
+class Backend;
+struct Picture;
+} // namespace detail
 
 // Where a string stands against the column it is drawn at.
 enum class Alignment : int {
@@ -33,25 +32,33 @@ enum class Alignment : int {
 
 inline const std::string defaultWindowTitle = "Thrimble";
 inline const std::string defaultFontFile = "Fonts/tb-AnonymousPro.ttf";
-inline const sf::Color defaultBackgroundColor = sf::Color::Black;
-
-// The SFML colour that an engine colour is drawn in; codes outside 0 to 7 draw white.
-sf::Color toSfmlColor(Color color);
+inline const Color defaultBackgroundColor = Color::Black;
 
 class DisplayManager : public Manager {
 public:
     static DisplayManager& getInstance();
     ~DisplayManager() override;
 
-    // Opens the window and loads the font; -1 when no window could be made.
+    // Opens the backend's picture (the desktop window unless another is chosen); -1 when it
+    // could not open, with the reason in getFailureReason.
     int startUp() override;
-    // Closes and releases the window, so that a later startUp opens a new one.
+    // Closes the picture, so that a later startUp opens a new one.
     void shutDown() override;
 
-    // Draws one character in the cell at a world position; -1 without a window.
+    // The backend that startUp opens: a name of getBackendNames, chosen before startUp. An
+    // empty name takes the THRIMBLE_BACKEND environment variable's, or else the default.
+    void setBackend(std::string name) { chosenBackend = std::move(name); }
+    // The name startUp uses, as chosen, from the environment or the default.
+    std::string getBackendName() const;
+    // The names of the backends built in, the default first: "sfml, headless".
+    static std::string getBackendNames();
+    // Whether the chosen name is one of them.
+    bool knowsBackend() const;
+
+    // Draws one character in the cell at a world position; -1 without a picture.
     int drawCharacter(Vector worldPosition, char character, Color color);
 
-    // Draws a string on one row, centred on the position's column; -1 without a window.
+    // Draws a string on one row, centred on the position's column; -1 without a picture.
     int drawString(Vector worldPosition, std::string text, Color color);
     // The same, standing on the column as `alignment` says.
     int drawString(Vector worldPosition, std::string text, Color color, Alignment alignment);
@@ -65,97 +72,74 @@ public:
     int getCellHeight() const { return cellHeight; }
 
     // Fills whole cells from a world position with a colour, over what the frame drew there
-    // before; -1 without a window. A notice over moving things stays legible on it.
+    // before; -1 without a picture. A notice over moving things stays legible on it.
     int fillCells(Vector worldPosition, int columns, int rows, Color color);
 
-    // The world position at the window's top-left cell; the world manager hands it in whenever
-    // its view moves, so that the display need not know the world.
-    void setViewCorner(Vector corner) { viewCorner = corner; }
+    // The world position at the picture's top-left cell; the world manager hands it in
+    // whenever its view moves, so that the display need not know the world.
+    void setViewCorner(Vector corner);
     Vector getViewCorner() const { return viewCorner; }
 
-    // Shows what was drawn since the last swap, then clears to the background colour.
+    // Shows what was drawn since the last swap, then starts the next frame from the background.
     void swapBuffers();
 
-    // Renders the characters drawn since the last swap into the back buffer without showing
-    // them; swapBuffers does this first, and it lets the back buffer be read before display.
-    void drawQueuedCharacters();
-
-    // Places the picture in the window as its present size allows; the input manager calls it
-    // whenever the window changes size.
+    // Places the picture in its window as the window's present size allows; the backend does
+    // it whenever the window changes size.
     void fitPictureToWindow();
-    // Where a window pixel lies in the picture's pixels; outside 0 to 1536 and 0 to 1152 on the
-    // bars around the picture.
-    Vector toPicturePixel(int x, int y) const;
-    // The picture's place in the window, in window pixels.
-    sf::FloatRect getPictureArea() const;
-    // Asks the window manager for full screen, or back to the size and place before.
+    // The picture's place in its window, in the window's pixels.
+    PictureArea getPictureArea() const;
+    // Asks for full screen, or back to the size and place before.
     void toggleFullScreen();
-    // Whether another program destroyed the window; the input manager then ends the game as a
-    // close request does.
-    bool isWindowGone();
-    // What to do, besides saying so, when the X server goes away; the process then ends with
-    // status 1. The game manager shuts everything down that needs no server.
+    // The window's title, where the backend shows one.
+    void setTitle(const std::string& title);
+    // What to do, besides saying so, when the display goes away (a lost X server); the process
+    // then ends with status 1. The game manager shuts everything down that needs no display.
     void setServerLostAction(std::function<void()> action);
+    // Whether the picture has the keyboard's focus, as the backend last heard.
+    bool hasFocus() const;
+    // The window's number on the desktop, which a second copy of the program may raise with
+    // raiseWindow; 0 where there is none.
+    unsigned long getWindowNumber() const;
+    bool raiseWindow(unsigned long number);
 
     int getCellsAcross() const { return cellsAcross; }
     int getCellsDown() const { return cellsDown; }
     int getPixelsAcross() const { return pixelsAcross; }
     int getPixelsDown() const { return pixelsDown; }
     int getCharacterSize() const { return characterSize; }
-    sf::RenderWindow* getWindow() const { return window; }
-    const sf::Font& getFont() const { return font; }
 
-    // Why the last startUp opened no window; empty after a start-up that opened one.
+    // Why the last startUp opened nothing; empty after a start-up that opened its picture.
     std::string getFailureReason() const { return failureReason; }
+
+    // The engine's own: the backend in use (null before startUp and after shutDown), the
+    // frame drawn since the last swap, and the sound that goes with the chosen backend.
+    detail::Backend* getBackend() const { return started ? backend.get() : nullptr; }
+    detail::Picture& getPendingPicture();
+    std::unique_ptr<detail::AudioDevice> openAudio();
 
 private:
     DisplayManager();
 
-    // What sf::Text would put down for one byte: its glyph, or nothing for white space.
-    struct CachedGlyph {
-        bool known = false;
-        bool hasQuad = false;
-        sf::Glyph glyph;
-    };
+    // The backend of the chosen name, made when first needed; false for a name not built in.
+    bool makeChosenBackend();
+    void addGlyph(float column, float row, char character, Color color);
 
-    void fitWindowToWorkArea();
-    // The largest whole or half-number scale of the picture that the room holds.
-    sf::Vector2u halfStepFit(sf::Vector2u room) const;
-    sf::Vector2f toWindowPixel(sf::Vector2f picturePixel) const;
-    const CachedGlyph& glyphFor(char character);
-    bool queueMatchesShownFrame() const;
-    void queueGlyph(sf::Vector2f pixel, const CachedGlyph& cached, sf::Color color);
-
-    sf::Font font;
-    sf::RenderWindow* window = nullptr;
+    std::unique_ptr<detail::Backend> backend;
+    std::unique_ptr<detail::Picture> picture;
+    std::string chosenBackend;
+    std::string madeBackend; // the name `backend` was made for
     int pixelsAcross = 1536;
     int pixelsDown = 1152;
     int cellsAcross = 120;
     int cellsDown = 36;
-    sf::Color backgroundColor = defaultBackgroundColor;
     Vector viewCorner;
+    // The view's corner in whole cells, as every drawing call subtracts it.
+    float cornerColumn = 0;
+    float cornerRow = 0;
 
     int cellWidth = pixelsAcross / cellsAcross;
     int cellHeight = pixelsDown / cellsDown;
     int characterSize = cellHeight > cellWidth ? 2 * cellWidth : 2 * cellHeight;
-    // The picture's scale and top-left corner in the window, and the size its glyphs are drawn
-    // at: the picture's character size scaled, so that small windows get glyphs rendered for
-    // their size rather than large ones shrunk.
-    float pictureScale = 1.0f;
-    sf::Vector2f pictureCorner;
-    int glyphSize = characterSize;
-    DesktopWindow desktop;
-    std::array<CachedGlyph, 256> glyphCache;
-    sf::VertexArray queuedCharacters{sf::Triangles};
-    // The characters of the frame on screen, those rendered into the back buffer since, and
-    // how many swaps have found the same frame since it was shown: an unchanged frame is not
-    // rendered and shown again (a software renderer spends most of a waiting start screen's
-    // time on that), except now and then, so that a window uncovered by another gets its
-    // picture back.
-    std::vector<sf::Vertex> shownCharacters;
-    std::vector<sf::Vertex> renderedCharacters;
-    int unchangedSwaps = 0;
-    static constexpr int swapsBetweenRefreshes = 15;
     std::string failureReason;
     std::function<void()> serverLostAction;
 };

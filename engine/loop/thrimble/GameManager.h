@@ -17,20 +17,35 @@ public:
     static GameManager& getInstance();
 
     // Starts log, resource, world, display and input, then sizes the world. -1 on game over, and
-    // -1 when no window opened (said on standard error and in the log): without a window
-    // nothing could end the loop.
+    // -1 when no window opened or the backend is unknown (said on standard error and in the
+    // log): without a window nothing could end the loop.
     int startUp() override;
+
+    // Chooses what shows the game, before startUp: "sfml" (the desktop window, the default),
+    // "headless", or another name of DisplayManager::getBackendNames. A program that chooses
+    // none leaves the choice to the player's THRIMBLE_BACKEND.
+    void setBackend(std::string name);
     // Stops world, resource, input, display and log, in that order.
     void shutDown() override;
 
-    // Runs passes until game over is set; it is tested only between passes. Returns the
-    // program's exit status: 0, or 1 when a pass failed (an event handler threw, or memory ran
-    // out), which is said on standard error and in the log and ends the loop. The program then
-    // shuts down as usual and returns the status from main.
+    // Runs passes until game over is set; it is tested only between passes. Each pass is
+    // followed by the backend's pacing, which sleeps out the frame (a browser paces by itself,
+    // the headless backend may run as fast as asked). Returns the program's exit status: 0, or
+    // 1 when a pass failed (an event handler threw, or memory ran out), which is said on
+    // standard error and in the log and ends the loop. The program then shuts down as usual
+    // and returns the status from main. -1 without startUp: nothing could end the loop.
     int run();
 
-    // One pass: step event, timers, input, update, draw, swap, then sleep out the frame.
+    // Runs `count` passes (fewer if the game ends), unpaced, as run does them: for a program
+    // or test that drives the game itself. Returns what run would.
+    int runPasses(int count);
+
+    // One pass: step event, timers, input, update, draw, swap. It returns without waiting;
+    // getSleepTime says how much of the frame is left.
     void pass(class Clock& clock);
+    // Sleeps out what the last pass left of its frame, as the backend paces (a headless game
+    // may run as fast as asked); never more than a frame, nothing after a pass that overran it.
+    void paceFrame();
 
     // While switched on, the window's losing its focus pauses the game until the focus comes
     // back: a paused pass sends no step and no input to the objects, moves nothing, and shows
@@ -85,6 +100,8 @@ private:
     void countTimers();
     void forgetTimersOf(int objectId);
     void failPass(const char* what);
+    // One pass, with a failure caught and said; false once the game is over.
+    bool guardedPass(class Clock& clock);
 
     bool gameOver = false;
     bool pausesWhenUnfocused = false;

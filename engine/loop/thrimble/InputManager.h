@@ -1,11 +1,9 @@
-// Turns what the window reports (keys, mouse clicks, pointer moves) into engine events for every
-// object. The single instance owns no window: it switches the display's key repeat and polls it.
+// Turns what the backend reports (keys, mouse clicks, pointer moves) into engine events for every
+// object. The single instance owns no window: it polls the display manager's backend.
 #pragma once
 
 #include <thrimble/KeyboardState.h>
 #include <thrimble/Manager.h>
-
-#include <SFML/Window/Keyboard.hpp>
 
 namespace tb {
 
@@ -13,9 +11,8 @@ class InputManager : public Manager {
 public:
     static InputManager& getInstance();
 
-    // Turns key repeat off; -1 when the display manager has not started.
+    // -1 when the display manager has not started.
     int startUp() override;
-    // Turns key repeat back on while the window is still there.
     void shutDown() override;
 
     // Polls every pending window event and passes each one to every object before the next.
@@ -39,9 +36,6 @@ public:
     void windowFocusChanged(bool nowFocused);
     // How many times the keyboard has been read from the window system since startUp.
     long getKeyboardReads() const { return keyboard.getReadCount(); }
-
-    // The engine's key code for an SFML key code; Key::Undefined for keys the engine lacks.
-    static Key translateKey(sf::Keyboard::Key key);
 
 private:
     InputManager();

@@ -1,9 +1,8 @@
-// Which keys of the engine's key table are held down: read from the X server in one request,
-// then kept up to date from the window's key events.
-// The input manager owns the one instance, with its own X connection, open while it runs.
+// Which keys of the engine's key table are held down: read whole from the system where the
+// backend can, then kept up to date from the key events. The input manager owns the instance.
 #pragma once
 
-#include <thrimble/EventKeyboard.h>
+#include <thrimble/Key.h>
 
 #include <array>
 
@@ -11,29 +10,24 @@ namespace tb {
 
 class KeyboardState {
 public:
-    KeyboardState() = default;
-    ~KeyboardState();
-    KeyboardState(const KeyboardState&) = delete;
-    KeyboardState& operator=(const KeyboardState&) = delete;
-
-    // Connects to the X display and finds each key's place on the keyboard; false without one.
-    bool open();
-    void close();
-
-    // Reads every key's state at once: one round trip to the X server.
-    void read();
     // Forgets every held key, as when the window loses the focus.
     void clear() { held = {}; }
-    // A key going down or up, as the window's key events tell between two reads.
+    // A key going down or up, as the key events tell between two reads.
     void setHeld(Key key, bool down) {
         if (inTable(key))
             held[static_cast<int>(key)] = down;
     }
+    // The whole keyboard as the system read it.
+    void assign(const std::array<bool, keyCount>& read) {
+        held = read;
+        ++reads;
+    }
 
-    // Whether the key was held at the last read.
+    // Whether the key is held, as the last read and the events since say.
     bool isHeld(Key key) const { return inTable(key) && held[static_cast<int>(key)]; }
-    // How many reads have gone to the X server since the connection opened.
+    // How many whole reads there have been since the count was reset.
     long getReadCount() const { return reads; }
+    void resetReadCount() { reads = 0; }
 
 private:
     static bool inTable(Key key) {
@@ -41,8 +35,6 @@ private:
         return key != Key::Undefined && code >= 0 && code < keyCount;
     }
 
-    void* display = nullptr; // the Xlib Display
-    std::array<unsigned char, keyCount> keycodes{};
     std::array<bool, keyCount> held{};
     long reads = 0;
 };

@@ -1,30 +1,36 @@
-// A music stream kept by the resource manager, opened on a file and streamed from it, with a label.
-// The resource manager owns every record; callers play the music it hands out.
+// A music kept by the resource manager, opened on its file and streamed from it by the sound
+// device in use, with its label. The resource manager owns every record and plays them by label.
 #pragma once
 
-#include <SFML/Audio/Music.hpp>
-
+#include <memory>
 #include <string>
 
 namespace tb {
 
+namespace detail {
+class AudioDevice;
+class AudioSource;
+} // namespace detail
+
 class MusicResource {
 public:
-    MusicResource() = default;
+    MusicResource();
+    ~MusicResource();
 
     MusicResource(const MusicResource&) = delete;
     MusicResource& operator=(const MusicResource&) = delete;
 
-    // Opens the file for streaming; -1 on failure.
-    int load(std::string fileName);
+    // Opens the file for streaming through the device; -1 on failure, with the reason logged.
+    int load(std::string fileName, detail::AudioDevice& device);
 
     void setLabel(std::string newLabel) { label = std::move(newLabel); }
     std::string getLabel() const { return label; }
     const std::string& labelRef() const { return label; }
-    sf::Music* getMusic() { return &music; }
+    // The engine's own: what plays it; null before a load.
+    detail::AudioSource* getSource() const { return source.get(); }
 
 private:
-    sf::Music music;
+    std::unique_ptr<detail::AudioSource> source;
     std::string label;
 };
 

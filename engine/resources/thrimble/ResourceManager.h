@@ -1,5 +1,6 @@
-// Keeps every sprite, sound and music of the game under a label, and reads sprite files.
-// The single instance owns the sprites (deleted at shutDown) and the sound and music records.
+// Keeps every sprite, sound and music of the game under a label, reads sprite files, and plays
+// sounds and music by label. The single instance owns the sprites (deleted at shutDown), the
+// sound and music records and the sound device they play through.
 #pragma once
 
 #include <thrimble/Color.h>
@@ -17,6 +18,11 @@ namespace tb {
 
 class Sprite;
 struct SpriteFileResult;
+
+namespace detail {
+class AudioDevice;
+class AudioSource;
+} // namespace detail
 
 constexpr int maxSprites = 500;
 constexpr int maxSounds = 50;
@@ -37,15 +43,30 @@ public:
 
     // Decodes a sound file under the label; -1 on failure or a full registry.
     int loadSound(std::string fileName, std::string label);
-    sf::Sound* getSound(std::string label);
-
     // Opens a music file for streaming under a non-empty label; -1 on failure.
     int loadMusic(std::string fileName, std::string label);
-    sf::Music* getMusic(std::string label);
 
-    // Plays the sound under the label from its start, once; -1 (said once a label in the log)
-    // when no sound has it. Without a sound device it plays nothing and returns 0.
+    // Sounds by label. Each call returns -1 (said once a label in the log) when no sound has
+    // the label; without a sound device they play nothing and return 0. playSound plays from
+    // the start, once unless setSoundLoop said otherwise; resumeSound plays on from a pause.
+    // A volume goes from 0 (silent) to 100 (as recorded, the default).
     int playSound(std::string label);
+    int stopSound(std::string label);
+    int pauseSound(std::string label);
+    int resumeSound(std::string label);
+    int setSoundLoop(std::string label, bool loop);
+    int setSoundVolume(std::string label, float volume);
+
+    // Music by label, the same way: playMusic starts it from the start (looping when
+    // setMusicLoop said so), resumeMusic plays on from a pause.
+    int playMusic(std::string label);
+    int stopMusic(std::string label);
+    int pauseMusic(std::string label);
+    int resumeMusic(std::string label);
+    int setMusicLoop(std::string label, bool loop);
+    int setMusicVolume(std::string label, float volume);
+    // Whether the music under the label is playing now (false without a sound device).
+    bool isMusicPlaying(std::string label) const;
 
     // Pauses every music that is playing, and later plays on from where each stood the ones
     // that this paused; the game manager does both with a paused game.
@@ -53,9 +74,12 @@ public:
     void resumeMusic();
 
     // Whether a sound device opened. Without one, sounds and music are kept under their labels
-    // but play nothing, the audio library's reports of each failed call are dropped, and no
-    // music stream is opened, since a stream without its device spins a core.
-    bool hasSoundDevice() const { return soundDevice; }
+    // and their files checked, but play nothing, and the audio library says nothing.
+    bool hasSoundDevice();
+
+    // The engine's own: the source of a sound or a music, for the backends' own headers.
+    detail::AudioSource* findSound(const std::string& label) const;
+    detail::AudioSource* findMusic(const std::string& label) const;
 
     int getSpriteCount() const { return spriteCount; }
     int getSoundCount() const { return soundCount; }
@@ -77,8 +101,13 @@ private:
 
     Sprite* sprites[maxSprites] = {};
     int spriteCount = 0;
-    // Looked for before the sound records are made: making them opens the device.
-    bool soundDevice = false;
+    // The sound device, made from the display's chosen backend when first needed.
+    detail::AudioDevice& audio();
+    // The source under the label, or null with the line said once for that label.
+    detail::AudioSource* soundOrSay(const std::string& label);
+    detail::AudioSource* musicOrSay(const std::string& label);
+
+    std::unique_ptr<detail::AudioDevice> audioDevice;
     bool noDeviceSaid = false;
     std::unique_ptr<SoundResource[]> sounds;
     int soundCount = 0;
@@ -86,6 +115,7 @@ private:
     int musicCount = 0;
     std::unique_ptr<bool[]> pausedByUs;
     std::set<std::string> unknownSoundsSaid;
+    std::set<std::string> unknownMusicsSaid;
     int linesRead = 0;
     // Sprite files that could not be read, with why, not yet said on standard error: said at
     // the first lookup after the loads (when the game begins to use its sprites) or at shutDown.

@@ -1,34 +1,36 @@
-// A sound effect kept by the resource manager: its decoded samples, the playable sound and a label.
-// The resource manager owns every record; callers play the sound it hands out.
+// A sound effect kept by the resource manager: its source, decoded whole by the sound device in
+// use, and its label. The resource manager owns every record and plays them by label.
 #pragma once
 
-#include <SFML/Audio/Sound.hpp>
-#include <SFML/Audio/SoundBuffer.hpp>
-
+#include <memory>
 #include <string>
 
 namespace tb {
 
+namespace detail {
+class AudioDevice;
+class AudioSource;
+} // namespace detail
+
 class SoundResource {
 public:
-    SoundResource() = default;
+    SoundResource();
     ~SoundResource();
 
     SoundResource(const SoundResource&) = delete;
     SoundResource& operator=(const SoundResource&) = delete;
 
-    // Decodes the file into the buffer and attaches it to the sound; -1 on failure.
-    int load(std::string fileName);
+    // Decodes the file through the device; -1 on failure, with the reason logged.
+    int load(std::string fileName, detail::AudioDevice& device);
 
     void setLabel(std::string newLabel) { label = std::move(newLabel); }
     std::string getLabel() const { return label; }
     const std::string& labelRef() const { return label; }
-    sf::Sound* getSound() { return &sound; }
-    const sf::SoundBuffer& getBuffer() const { return buffer; }
+    // The engine's own: what plays it; null before a load.
+    detail::AudioSource* getSource() const { return source.get(); }
 
 private:
-    sf::Sound sound;
-    sf::SoundBuffer buffer;
+    std::unique_ptr<detail::AudioSource> source;
     std::string label;
 };
 

@@ -31,6 +31,9 @@ public:
     // Whether a sound device plays what the sources are told; without one every source is
     // kept and told, and nothing is heard.
     virtual bool hasDevice() const = 0;
+    // Whether it means to play through a sound device, so that a missing one is worth saying;
+    // false for the silent device, which a game without a screen chose.
+    virtual bool usesDevice() const { return true; }
     // A sound decoded from its file; null with the reason when the file cannot be read.
     virtual std::unique_ptr<AudioSource> loadSound(const std::string& fileName,
                                                    std::string& failure) = 0;
@@ -40,7 +43,7 @@ public:
 };
 
 // A device that hears nothing: every file is still checked and every call answered, so that a
-// game behaves the same without sound. `reason` says why (empty: no reason to tell).
+// game behaves the same without sound.
 std::unique_ptr<AudioDevice> makeSilentAudio();
 
 // The desktop's sound (SFML's audio) where the engine is built with it, for any backend that

@@ -6,6 +6,7 @@
 
 #include <thrimble/Color.h>
 #include <thrimble/Key.h>
+#include <thrimble/PictureArea.h>
 #include <thrimble/Vector.h>
 
 #include <array>
@@ -42,22 +43,17 @@ struct Picture {
     int cellsDown = 36;
 };
 
-// The grid's shape as a backend opens it: cells and each cell's pixels in the picture.
+// The grid's shape as a backend opens it: its cells, each cell's pixels, and the picture's own
+// pixels, which may reach past the last whole cell (1536 across for 120 cells of 12).
 struct PictureShape {
     int cellsAcross = 120;
     int cellsDown = 36;
     int cellWidth = 12;
     int cellHeight = 32;
-    int pixelsAcross() const { return cellsAcross * cellWidth; }
-    int pixelsDown() const { return cellsDown * cellHeight; }
-};
-
-// Where the picture stands in what shows it, in that thing's own pixels.
-struct PictureArea {
-    float left = 0;
-    float top = 0;
-    float width = 0;
-    float height = 0;
+    int pixelsAcross = 1536;
+    int pixelsDown = 1152;
+    // The font the glyphs are drawn in, where a backend draws its own.
+    std::string fontFile = "Fonts/tb-AnonymousPro.ttf";
 };
 
 // Something the player did, or the window's own news. Mouse positions are in the picture's
@@ -110,6 +106,10 @@ public:
     // Whether the picture has the keyboard's focus now.
     virtual bool hasFocus() const = 0;
 
+    // Whether a held key sends presses again and again; the input manager turns it off while it
+    // runs, since it keeps the held keys itself.
+    virtual void setKeyRepeat(bool repeat) { (void)repeat; }
+
     virtual void toggleFullScreen() {}
     virtual void setTitle(const std::string& title) { (void)title; }
     // Where the picture stands in the window; the picture's own size where nothing scales it.
@@ -119,6 +119,15 @@ public:
     // What to do, besides saying so, when the connection to the display is lost for good and the
     // process must end at once: the game manager shuts down whatever needs no display.
     virtual void setLostAction(std::function<void()> action) { (void)action; }
+    // The window's number on its desktop, which another copy of the program may raise; 0
+    // where there is no such window.
+    virtual unsigned long windowNumber() const { return 0; }
+    // Brings a window of that number (another copy's) to the front, restored if minimized;
+    // false where the backend cannot.
+    virtual bool raiseWindow(unsigned long number) {
+        (void)number;
+        return false;
+    }
 
     // The sound that goes with this backend; null plays nothing.
     virtual std::unique_ptr<AudioDevice> openAudio() = 0;

@@ -1,4 +1,4 @@
-#include <thrimble/DesktopWindow.h>
+#include "../DesktopWindow.h"
 
 #include <thrimble/LogManager.h>
 #include <thrimble/Platform.h>
@@ -18,12 +18,9 @@
 #include <X11/Xutil.h>
 
 namespace tb {
+namespace detail {
 
 namespace {
-
-Display* xDisplay(void* display) {
-    return static_cast<Display*>(display);
-}
 
 // A window manager sets its decorations' sizes soon after it takes a new window; a desktop
 // without one never does.
@@ -77,45 +74,80 @@ extern "C" int onXIOError(Display*) {
 
 } // namespace
 
-// The asking connection stays open until SFML has its own: an X server resets when its last
-// client leaves, and refuses the connections that come during the reset.
-void* DesktopWindow::holdDesktop(std::string& failure) {
-    Display* probe = XOpenDisplay(nullptr);
-    failure = probe ? "" : noDisplayReason();
-    return probe;
+// What this desktop keeps: a connection of its own (SFML does not share its one), the window,
+// and the connection that asked for the desktop before the window was made.
+struct DesktopWindow::System {
+    Display* display = nullptr;
+    Display* held = nullptr;
+    unsigned long window = 0;
+    bool gone = false;
+};
+
+namespace {
+
+bool readCardinals(Display* x, unsigned long from, const char* property, long* values, int count) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom name = XInternAtom(x, property, False);
+    const int status = XGetWindowProperty(x, from, name, 0, count, False, XA_CARDINAL, &type,
+                                          &format, &items, &after, &data);
+    const bool complete = status == Success && type == XA_CARDINAL && format == 32 &&
+                          items >= static_cast<unsigned long>(count);
+    if (complete)
+        std::copy_n(reinterpret_cast<long*>(data), count, values);
+    if (data)
+        XFree(data);
+    return complete;
 }
 
-void DesktopWindow::releaseDesktop(void* held) {
-    if (held)
-        XCloseDisplay(xDisplay(held));
-}
+} // namespace
+
+DesktopWindow::DesktopWindow() : system(std::make_unique<System>()) {}
 
 DesktopWindow::~DesktopWindow() {
     detach();
+    releaseDesktop();
+}
+
+// The asking connection stays open until SFML has its own: an X server resets when its last
+// client leaves, and refuses the connections that come during the reset.
+bool DesktopWindow::holdDesktop(std::string& failure) {
+    releaseDesktop();
+    system->held = XOpenDisplay(nullptr);
+    failure = system->held ? "" : noDisplayReason();
+    return system->held != nullptr;
+}
+
+void DesktopWindow::releaseDesktop() {
+    if (system->held && !lostServer)
+        XCloseDisplay(system->held);
+    system->held = nullptr;
 }
 
 bool DesktopWindow::attach(sf::WindowHandle handle) {
     detach();
-    display = XOpenDisplay(nullptr);
-    window = static_cast<unsigned long>(handle);
-    gone = false;
+    system->display = XOpenDisplay(nullptr);
+    system->window = static_cast<unsigned long>(handle);
+    system->gone = false;
     watchedWindowGone = false;
-    watchedWindow = window;
-    if (!display)
+    watchedWindow = system->window;
+    if (!system->display)
         return false;
-    // The destruction of the window is heard on this connection too.
-    XSelectInput(xDisplay(display), window, StructureNotifyMask);
-    XFlush(xDisplay(display));
+    // The destruction of the system->window is heard on this connection too.
+    XSelectInput(system->display, system->window, StructureNotifyMask);
+    XFlush(system->display);
     return true;
 }
 
 void DesktopWindow::detach() {
     watchedWindow = 0;
-    // A connection to a server that has gone cannot even be closed.
-    if (display && !lostServer)
-        XCloseDisplay(xDisplay(display));
-    display = nullptr;
-    window = 0;
+    // A connection to a server that has system->gone cannot even be closed.
+    if (system->display && !lostServer)
+        XCloseDisplay(system->display);
+    system->display = nullptr;
+    system->window = 0;
 }
 
 void DesktopWindow::handleErrors(std::function<void()> onServerLost) {
@@ -124,22 +156,22 @@ void DesktopWindow::handleErrors(std::function<void()> onServerLost) {
     XSetIOErrorHandler(onXIOError);
 }
 
-bool DesktopWindow::serverLost() {
+bool DesktopWindow::displayLost() {
     return lostServer;
 }
 
 bool DesktopWindow::isGone() {
-    if (gone || !window)
-        return gone;
-    gone = watchedWindowGone;
+    if (system->gone || !system->window)
+        return system->gone;
+    system->gone = watchedWindowGone;
     // Only the window's structure events come on this connection; none is wanted but the last.
-    Display* x = xDisplay(display);
+    Display* x = system->display;
     while (x && XPending(x) > 0) {
         XEvent event;
         XNextEvent(x, &event);
-        gone = gone || event.type == DestroyNotify;
+        system->gone = system->gone || event.type == DestroyNotify;
     }
-    return gone;
+    return system->gone;
 }
 
 unsigned long DesktopWindow::numberOf(sf::WindowHandle handle) {
@@ -163,27 +195,8 @@ bool DesktopWindow::activate(unsigned long windowId) {
     return true;
 }
 
-bool DesktopWindow::readCardinals(unsigned long from, const char* property, long* values,
-                                  int count) {
-    Display* x = xDisplay(display);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom name = XInternAtom(x, property, False);
-    const int status = XGetWindowProperty(x, from, name, 0, count, False, XA_CARDINAL, &type,
-                                          &format, &items, &after, &data);
-    const bool complete = status == Success && type == XA_CARDINAL && format == 32 &&
-                          items >= static_cast<unsigned long>(count);
-    if (complete)
-        std::copy_n(reinterpret_cast<long*>(data), count, values);
-    if (data)
-        XFree(data);
-    return complete;
-}
-
 void DesktopWindow::setSizeHints(sf::Vector2u aspect, sf::Vector2u minimum) {
-    if (!display)
+    if (!system->display)
         return;
     XSizeHints* hints = XAllocSizeHints();
     if (!hints)
@@ -193,22 +206,23 @@ void DesktopWindow::setSizeHints(sf::Vector2u aspect, sf::Vector2u minimum) {
     hints->min_height = static_cast<int>(minimum.y);
     hints->min_aspect.x = hints->max_aspect.x = static_cast<int>(aspect.x);
     hints->min_aspect.y = hints->max_aspect.y = static_cast<int>(aspect.y);
-    XSetWMNormalHints(xDisplay(display), window, hints);
+    XSetWMNormalHints(system->display, system->window, hints);
     XFree(hints);
-    XFlush(xDisplay(display));
+    XFlush(system->display);
 }
 
 bool DesktopWindow::largestFit(sf::Vector2u aspect, sf::Vector2u& size,
                                sf::Vector2i& framePosition) {
-    if (!display)
+    if (!system->display)
         return false;
     long area[4] = {};
-    if (!readCardinals(DefaultRootWindow(xDisplay(display)), "_NET_WORKAREA", area, 4))
+    if (!readCardinals(system->display, DefaultRootWindow(system->display), "_NET_WORKAREA", area,
+                       4))
         return false;
     // Left, right, top, bottom.
     long frame[4] = {};
     const long long deadline = Platform::steadyMilliseconds() + frameExtentsWaitMilliseconds;
-    while (!readCardinals(window, "_NET_FRAME_EXTENTS", frame, 4) &&
+    while (!readCardinals(system->display, system->window, "_NET_FRAME_EXTENTS", frame, 4) &&
            Platform::steadyMilliseconds() < deadline)
         Platform::sleepMilliseconds(10);
     const long roomAcross = area[2] - frame[0] - frame[1];
@@ -229,14 +243,15 @@ bool DesktopWindow::largestFit(sf::Vector2u aspect, sf::Vector2u& size,
 }
 
 void DesktopWindow::toggleFullScreen() {
-    if (!display)
+    if (!system->display)
         return;
-    // The window manager's own full screen (as _NET_WM_STATE asks it): the window covers the
-    // screen at the screen's resolution, and the manager restores its size and place after.
-    Display* x = xDisplay(display);
+    // The system->window manager's own full screen (as _NET_WM_STATE asks it): the system->window
+    // covers the screen at the screen's resolution, and the manager restores its size and place
+    // after.
+    Display* x = system->display;
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = window;
+    event.xclient.window = system->window;
     event.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2; // toggle
@@ -248,4 +263,5 @@ void DesktopWindow::toggleFullScreen() {
     XFlush(x);
 }
 
+} // namespace detail
 } // namespace tb

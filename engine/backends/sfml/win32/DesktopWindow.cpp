@@ -1,7 +1,9 @@
 // The game's window on a Windows desktop: the aspect and smallest size kept while the user
 // resizes it (through the window's own messages), the monitor's work area, and a borderless
 // full screen over the monitor that gives back the window's frame, size and place after.
-#include <thrimble/DesktopWindow.h>
+#include "../DesktopWindow.h"
+
+#include <memory>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <windows.h>
 
 namespace tb {
+namespace detail {
 
 namespace {
 
@@ -23,10 +26,6 @@ struct Shape {
     RECT savedFrame{};
 };
 Shape shape;
-
-HWND hwnd(void* handle) {
-    return static_cast<HWND>(handle);
-}
 
 // The frame's thickness around an inside of zero size, for the window's present style.
 RECT frameMargins(HWND window) {
@@ -80,13 +79,25 @@ RECT monitorArea(HWND window, bool workArea) {
 
 } // namespace
 
-// Windows has its desktop whenever the program runs at all.
-void* DesktopWindow::holdDesktop(std::string& failure) {
-    failure.clear();
-    return GetDesktopWindow();
+// The window the game shows; its shape is kept for its message procedure, above.
+struct DesktopWindow::System {
+    HWND window = nullptr;
+    bool gone = false;
+};
+
+DesktopWindow::DesktopWindow() : system(std::make_unique<System>()) {}
+
+DesktopWindow::~DesktopWindow() {
+    detach();
 }
 
-void DesktopWindow::releaseDesktop(void*) {}
+// Windows has its desktop whenever the program runs at all.
+bool DesktopWindow::holdDesktop(std::string& failure) {
+    failure.clear();
+    return true;
+}
+
+void DesktopWindow::releaseDesktop() {}
 
 // Window handles keep to 32 bits on 64-bit Windows, so that 32-bit programs may share them.
 unsigned long DesktopWindow::numberOf(sf::WindowHandle handle) {
@@ -97,25 +108,21 @@ bool DesktopWindow::activate(unsigned long windowId) {
     return SetForegroundWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(windowId))) != 0;
 }
 
-// Windows reports no destroyed window or lost server as X does: the window's own close is
+// Windows reports no destroyed window or lost display as X does: the window's own close is
 // the one way it goes, and that comes as SFML's Closed event.
 void DesktopWindow::handleErrors(std::function<void()>) {}
 
 bool DesktopWindow::isGone() {
-    return gone;
+    return system->gone;
 }
 
-bool DesktopWindow::serverLost() {
+bool DesktopWindow::displayLost() {
     return false;
-}
-
-DesktopWindow::~DesktopWindow() {
-    detach();
 }
 
 bool DesktopWindow::attach(sf::WindowHandle handle) {
     detach();
-    display = handle;
+    system->window = handle;
     shape = Shape{};
     shape.window = handle;
     return handle != nullptr;
@@ -125,16 +132,11 @@ void DesktopWindow::detach() {
     if (shape.window && shape.previous && IsWindow(shape.window))
         SetWindowLongPtrW(shape.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(shape.previous));
     shape = Shape{};
-    display = nullptr;
-    window = 0;
-}
-
-bool DesktopWindow::readCardinals(unsigned long, const char*, long*, int) {
-    return false;
+    system->window = nullptr;
 }
 
 void DesktopWindow::setSizeHints(sf::Vector2u aspect, sf::Vector2u minimum) {
-    if (!display || aspect.x == 0 || aspect.y == 0)
+    if (!system->window || aspect.x == 0 || aspect.y == 0)
         return;
     shape.aspectX = static_cast<LONG>(aspect.x);
     shape.aspectY = static_cast<LONG>(aspect.y);
@@ -142,15 +144,15 @@ void DesktopWindow::setSizeHints(sf::Vector2u aspect, sf::Vector2u minimum) {
     shape.minimumY = static_cast<LONG>(minimum.y);
     if (!shape.previous)
         shape.previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-            hwnd(display), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(shapedWindowProcedure)));
+            system->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(shapedWindowProcedure)));
 }
 
 bool DesktopWindow::largestFit(sf::Vector2u aspect, sf::Vector2u& size,
                                sf::Vector2i& framePosition) {
-    if (!display || aspect.x == 0 || aspect.y == 0)
+    if (!system->window || aspect.x == 0 || aspect.y == 0)
         return false;
-    const RECT area = monitorArea(hwnd(display), true);
-    const RECT margins = frameMargins(hwnd(display));
+    const RECT area = monitorArea(system->window, true);
+    const RECT margins = frameMargins(system->window);
     const LONG extraX = margins.right - margins.left, extraY = margins.bottom - margins.top;
     const LONG roomAcross = area.right - area.left - extraX;
     const LONG roomDown = area.bottom - area.top - extraY;
@@ -169,9 +171,9 @@ bool DesktopWindow::largestFit(sf::Vector2u aspect, sf::Vector2u& size,
 }
 
 void DesktopWindow::toggleFullScreen() {
-    if (!display)
+    if (!system->window)
         return;
-    HWND window = hwnd(display);
+    HWND window = system->window;
     if (!shape.fullScreen) {
         shape.savedStyle = GetWindowLongPtrW(window, GWL_STYLE);
         GetWindowRect(window, &shape.savedFrame);
@@ -190,4 +192,5 @@ void DesktopWindow::toggleFullScreen() {
                  frame.bottom - frame.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER | SWP_NOZORDER);
 }
 
+} // namespace detail
 } // namespace tb

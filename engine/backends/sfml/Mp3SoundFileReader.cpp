@@ -1,4 +1,4 @@
-#include <thrimble/Mp3SoundFileReader.h>
+#include <thrimble/sfml/Mp3SoundFileReader.h>
 
 #include <SFML/Audio/SoundFileFactory.hpp>
 #include <SFML/System/InputStream.hpp>

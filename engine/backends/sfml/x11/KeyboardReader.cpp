@@ -1,15 +1,12 @@
-#include <thrimble/KeyboardState.h>
+#include "../KeyboardReader.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace tb {
+namespace detail {
 
 namespace {
-
-Display* xDisplay(void* display) {
-    return static_cast<Display*>(display);
-}
 
 // The keysym of every key of the table, the unshifted one of each key.
 KeySym keysymOf(Key key) {
@@ -82,42 +79,48 @@ KeySym keysymOf(Key key) {
 
 } // namespace
 
-KeyboardState::~KeyboardState() {
+struct KeyboardReader::System {
+    Display* display = nullptr;
+    std::array<unsigned char, keyCount> keycodes{};
+};
+
+KeyboardReader::KeyboardReader() : system(std::make_unique<System>()) {}
+
+KeyboardReader::~KeyboardReader() {
     close();
 }
 
-bool KeyboardState::open() {
-    if (display)
+bool KeyboardReader::open() {
+    if (system->display)
         return true;
-    display = XOpenDisplay(nullptr);
-    if (!display)
+    system->display = XOpenDisplay(nullptr);
+    if (!system->display)
         return false;
     for (int code = 0; code < keyCount; ++code) {
         const KeySym symbol = keysymOf(static_cast<Key>(code));
-        keycodes[code] = symbol == NoSymbol ? 0 : XKeysymToKeycode(xDisplay(display), symbol);
+        system->keycodes[code] = symbol == NoSymbol ? 0 : XKeysymToKeycode(system->display, symbol);
     }
-    reads = 0;
     return true;
 }
 
-void KeyboardState::close() {
-    clear();
-    if (!display)
+void KeyboardReader::close() {
+    if (!system->display)
         return;
-    XCloseDisplay(xDisplay(display));
-    display = nullptr;
+    XCloseDisplay(system->display);
+    system->display = nullptr;
 }
 
-void KeyboardState::read() {
-    if (!display)
-        return;
+bool KeyboardReader::read(std::array<bool, keyCount>& held) {
+    if (!system->display)
+        return false;
     char keys[32] = {};
-    XQueryKeymap(xDisplay(display), keys);
-    ++reads;
+    XQueryKeymap(system->display, keys);
     for (int code = 0; code < keyCount; ++code) {
-        const unsigned char keycode = keycodes[code];
+        const unsigned char keycode = system->keycodes[code];
         held[code] = keycode != 0 && (keys[keycode / 8] & (1 << (keycode % 8))) != 0;
     }
+    return true;
 }
 
+} // namespace detail
 } // namespace tb

@@ -1,30 +1,32 @@
 // Speaks for the game's window to the desktop's window manager: size hints, the room the work
-// area leaves, full screen. The display manager owns the one instance; it keeps an X connection
-// of its own, since SFML does not share its own.
+// area leaves, full screen, a lost window or display. The SFML backend owns the one instance;
+// what each desktop needs to keep (an X connection of its own, a window procedure) is its own.
 #pragma once
 
 #include <SFML/System/Vector2.hpp>
 #include <SFML/Window/WindowHandle.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tb {
+namespace detail {
 
 class DesktopWindow {
 public:
-    DesktopWindow() = default;
+    DesktopWindow();
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
     // Asks whether the desktop can be reached, before SFML opens a window (SFML ends the whole
-    // process when it cannot). What it gives back is held until the window is open and then
-    // handed to releaseDesktop; null, with the reason in `failure`, when there is no desktop.
-    static void* holdDesktop(std::string& failure);
-    static void releaseDesktop(void* held);
+    // process when it cannot), and holds on to it until the window is open: false, with the
+    // reason in `failure`, when there is no desktop.
+    bool holdDesktop(std::string& failure);
+    void releaseDesktop();
 
-    // Connects to the X display and takes the window; false when the display cannot be reached.
+    // Takes the window; false when the desktop cannot be reached.
     bool attach(sf::WindowHandle handle);
     void detach();
 
@@ -39,28 +41,27 @@ public:
     // Switches the window manager's full screen state of the window on or off.
     void toggleFullScreen();
 
-    // Asks the window manager to bring a window, this program's or another's, to the front;
-    // false when no display could be reached.
+    // Asks the window manager to bring a window, this program's or another's, to the front
+    // (restored if it was minimized); false when no desktop could be reached.
     static bool activate(unsigned long windowId);
     // A window's number as activate takes it, to be handed to another copy of the program.
     static unsigned long numberOf(sf::WindowHandle handle);
 
-    // Takes over the X errors of every connection of the process, once: an error about the
-    // attached window (another program destroyed it) marks it gone rather than ending the
-    // program, and a lost server runs `onServerLost` (which logs and shuts down whatever it
-    // can without the server) before the process ends with status 1, as it then must.
-    static void handleErrors(std::function<void()> onServerLost);
+    // Takes over the desktop's errors for the whole process, once: an error about the attached
+    // window (another program destroyed it) marks it gone rather than ending the program, and
+    // a lost display runs `onLost` (which logs and shuts down whatever it can without it)
+    // before the process ends with status 1, as it then must. Called before the window is
+    // made, so that a display lost while it is being made is handled the same way.
+    static void handleErrors(std::function<void()> onLost);
     // Whether the window was destroyed by another program since it was attached.
     bool isGone();
-    // Whether the X server has gone away; nothing may speak to it any more.
-    static bool serverLost();
+    // Whether the display has gone away; nothing may speak to it any more.
+    static bool displayLost();
 
 private:
-    bool readCardinals(unsigned long window, const char* property, long* values, int count);
-
-    void* display = nullptr; // the Xlib Display
-    unsigned long window = 0;
-    bool gone = false;
+    struct System;
+    std::unique_ptr<System> system;
 };
 
+} // namespace detail
 } // namespace tb

@@ -1,10 +1,11 @@
 // On Windows the keyboard's state is the system's own: every key of the table read with
 // GetAsyncKeyState, which needs no connection.
-#include <thrimble/KeyboardState.h>
+#include "../KeyboardReader.h"
 
 #include <windows.h>
 
 namespace tb {
+namespace detail {
 
 namespace {
 
@@ -77,38 +78,39 @@ int virtualKeyOf(Key key) {
     }
 }
 
-// Stands for the open state: there is no connection to hold.
-int openMarker = 0;
-
 } // namespace
 
-KeyboardState::~KeyboardState() {
+struct KeyboardReader::System {
+    bool open = false;
+    std::array<int, keyCount> virtualKeys{};
+};
+
+KeyboardReader::KeyboardReader() : system(std::make_unique<System>()) {}
+
+KeyboardReader::~KeyboardReader() {
     close();
 }
 
-bool KeyboardState::open() {
-    if (display)
-        return true;
-    display = &openMarker;
+bool KeyboardReader::open() {
+    system->open = true;
     for (int code = 0; code < keyCount; ++code)
-        keycodes[code] = static_cast<unsigned char>(virtualKeyOf(static_cast<Key>(code)));
-    reads = 0;
+        system->virtualKeys[code] = virtualKeyOf(static_cast<Key>(code));
     return true;
 }
 
-void KeyboardState::close() {
-    clear();
-    display = nullptr;
+void KeyboardReader::close() {
+    system->open = false;
 }
 
-void KeyboardState::read() {
-    if (!display)
-        return;
-    ++reads;
+bool KeyboardReader::read(std::array<bool, keyCount>& held) {
+    if (!system->open)
+        return false;
     for (int code = 0; code < keyCount; ++code) {
-        const int virtualKey = keycodes[code];
+        const int virtualKey = system->virtualKeys[code];
         held[code] = virtualKey != 0 && (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
     }
+    return true;
 }
 
+} // namespace detail
 } // namespace tb

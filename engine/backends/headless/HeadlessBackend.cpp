@@ -1,0 +1,358 @@
+#include "HeadlessBackend.h"
+
+#include <thrimble/AudioDevice.h>
+#include <thrimble/DisplayManager.h>
+#include <thrimble/Platform.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace tb {
+namespace detail {
+
+namespace {
+
+// Set before the game starts, for the backend that the display manager makes then.
+struct Settings {
+    std::string script;
+    bool scriptSet = false;
+    bool paced = false;
+};
+
+Settings& settings() {
+    static Settings instance;
+    return instance;
+}
+
+std::string scriptToRead() {
+    if (settings().scriptSet)
+        return settings().script;
+    const char* fromEnvironment = std::getenv("THRIMBLE_SCRIPT");
+    return fromEnvironment ? fromEnvironment : "";
+}
+
+InputEvent keyEvent(InputEvent::Type type, Key key) {
+    InputEvent event;
+    event.type = type;
+    event.key = key;
+    return event;
+}
+
+InputEvent plainEvent(InputEvent::Type type) {
+    InputEvent event;
+    event.type = type;
+    return event;
+}
+
+} // namespace
+
+bool HeadlessBackend::open(const PictureShape& pictureShape, const std::string&,
+                           std::string& failure) {
+    shape = pictureShape;
+    scheduled.clear();
+    nextScheduled = 0;
+    if (!readScript(scriptToRead(), failure))
+        return false;
+    cells.assign(static_cast<std::size_t>(shape.cellsAcross * shape.cellsDown), headless::Cell{});
+    waiting.clear();
+    frames = 0;
+    focused = true;
+    opened = true;
+    return true;
+}
+
+void HeadlessBackend::close() {
+    opened = false;
+    waiting.clear();
+    scheduled.clear();
+    nextScheduled = 0;
+}
+
+bool HeadlessBackend::readScript(const std::string& script, std::string& failure) {
+    std::string item;
+    std::istringstream items(script);
+    int number = 0;
+    while (std::getline(items, item, ';')) {
+        for (std::string line; !item.empty();) {
+            // Newlines part items as well as semicolons.
+            const std::size_t end = item.find('\n');
+            line = item.substr(0, end);
+            item = end == std::string::npos ? "" : item.substr(end + 1);
+            std::istringstream words(line);
+            long pass = 0;
+            std::string verb;
+            if (!(words >> pass)) {
+                if (line.find_first_not_of(" \t\r") == std::string::npos)
+                    continue;
+            }
+            ++number;
+            const std::string where =
+                " (item " + std::to_string(number) + " of the scripted input: \"" + line + "\")";
+            if (pass < 1 || !(words >> verb)) {
+                failure =
+                    "a scripted input item needs a pass number from 1 and what happens" + where;
+                return false;
+            }
+            InputEvent event;
+            std::string argument;
+            if (verb == "press" || verb == "release" || verb == "tap") {
+                words >> argument;
+                const Key key = keyFromName(argument);
+                if (key == Key::Undefined) {
+                    failure = "\"" + argument + "\" is not the name of a key" + where;
+                    return false;
+                }
+                if (verb != "release")
+                    scheduled.push_back({pass, keyEvent(InputEvent::Type::KeyPressed, key)});
+                if (verb != "press")
+                    scheduled.push_back({pass, keyEvent(InputEvent::Type::KeyReleased, key)});
+                continue;
+            }
+            if (verb == "move" || verb == "click") {
+                int column = -1, row = -1;
+                if (!(words >> column >> row)) {
+                    failure = "\"" + verb + "\" needs a column and a row" + where;
+                    return false;
+                }
+                event.pixel = cellMiddle(column, row);
+                event.button = MouseButton::Left;
+                event.type =
+                    verb == "move" ? InputEvent::Type::MouseMoved : InputEvent::Type::MousePressed;
+                scheduled.push_back({pass, event});
+                if (verb == "click") {
+                    event.type = InputEvent::Type::MouseReleased;
+                    scheduled.push_back({pass, event});
+                }
+                continue;
+            }
+            if (verb == "focus") {
+                words >> argument;
+                if (argument != "lost" && argument != "gained") {
+                    failure = "\"focus\" is followed by \"lost\" or \"gained\"" + where;
+                    return false;
+                }
+                scheduled.push_back(
+                    {pass, plainEvent(argument == "lost" ? InputEvent::Type::FocusLost
+                                                         : InputEvent::Type::FocusGained)});
+                continue;
+            }
+            if (verb == "close") {
+                scheduled.push_back({pass, plainEvent(InputEvent::Type::Closed)});
+                continue;
+            }
+            failure = "\"" + verb + "\" is none of press, release, tap, move, click, focus, close" +
+                      where;
+            return false;
+        }
+    }
+    std::stable_sort(scheduled.begin(), scheduled.end(),
+                     [](const Scheduled& a, const Scheduled& b) { return a.pass < b.pass; });
+    return true;
+}
+
+Vector HeadlessBackend::cellMiddle(int column, int row) const {
+    return Vector(static_cast<float>(column * shape.cellWidth + shape.cellWidth / 2),
+                  static_cast<float>(row * shape.cellHeight + shape.cellHeight / 2));
+}
+
+void HeadlessBackend::inject(const InputEvent& event) {
+    waiting.push_back(event);
+}
+
+void HeadlessBackend::takeScheduled() {
+    // The pass being run is the one after the frames shown so far.
+    const long pass = frames + 1;
+    while (nextScheduled < scheduled.size() && scheduled[nextScheduled].pass <= pass)
+        waiting.push_back(scheduled[nextScheduled++].event);
+}
+
+bool HeadlessBackend::pollEvent(InputEvent& event) {
+    if (!opened)
+        return false;
+    takeScheduled();
+    if (waiting.empty())
+        return false;
+    event = waiting.front();
+    waiting.pop_front();
+    if (event.type == InputEvent::Type::FocusLost || event.type == InputEvent::Type::FocusGained)
+        focused = event.type == InputEvent::Type::FocusGained;
+    return true;
+}
+
+void HeadlessBackend::present(const Picture& picture) {
+    if (!opened)
+        return;
+    ++frames;
+    const int across = shape.cellsAcross, down = shape.cellsDown;
+    std::fill(cells.begin(), cells.end(), headless::Cell{' ', Color::White, picture.background});
+    for (const Mark& mark : picture.marks) {
+        // A glyph between cells belongs to the cell its middle is nearest.
+        const int column = static_cast<int>(std::floor(mark.column + 0.5f));
+        const int row = static_cast<int>(std::floor(mark.row + 0.5f));
+        if (mark.kind == Mark::Kind::Glyph) {
+            // White space draws nothing over what is there, as on a screen.
+            if (mark.character == ' ' || column < 0 || row < 0 || column >= across || row >= down)
+                continue;
+            headless::Cell& at = cells[static_cast<std::size_t>(row * across + column)];
+            at.character = mark.character;
+            at.color = mark.color;
+            at.bold = mark.bold;
+            continue;
+        }
+        const int left = std::max(0, column), top = std::max(0, row);
+        const int right = std::min(across, column + mark.columns);
+        const int bottom = std::min(down, row + mark.rows);
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x)
+                cells[static_cast<std::size_t>(y * across + x)] =
+                    headless::Cell{' ', Color::White, mark.color};
+        }
+    }
+}
+
+headless::Cell HeadlessBackend::cell(int column, int row) const {
+    if (!opened || column < 0 || row < 0 || column >= shape.cellsAcross || row >= shape.cellsDown ||
+        cells.empty())
+        return headless::Cell{};
+    return cells[static_cast<std::size_t>(row * shape.cellsAcross + column)];
+}
+
+PictureArea HeadlessBackend::pictureArea() const {
+    return PictureArea{0, 0, static_cast<float>(shape.pixelsAcross),
+                       static_cast<float>(shape.pixelsDown)};
+}
+
+std::unique_ptr<AudioDevice> HeadlessBackend::openAudio() {
+    return makeSilentAudio();
+}
+
+void HeadlessBackend::pace(int milliseconds) {
+    if (settings().paced)
+        Backend::pace(milliseconds);
+}
+
+std::unique_ptr<Backend> makeHeadlessBackend() {
+    return std::make_unique<HeadlessBackend>();
+}
+
+} // namespace detail
+
+namespace headless {
+
+namespace {
+
+detail::HeadlessBackend* active() {
+    auto* backend =
+        dynamic_cast<detail::HeadlessBackend*>(DisplayManager::getInstance().getBackend());
+    return backend && backend->isOpen() ? backend : nullptr;
+}
+
+void injectKey(detail::InputEvent::Type type, Key key) {
+    if (detail::HeadlessBackend* backend = active())
+        backend->inject(detail::keyEvent(type, key));
+}
+
+void injectMouse(detail::InputEvent::Type type, int column, int row, MouseButton button) {
+    detail::HeadlessBackend* backend = active();
+    if (!backend)
+        return;
+    detail::InputEvent event;
+    event.type = type;
+    event.button = button;
+    event.pixel = backend->cellMiddle(column, row);
+    backend->inject(event);
+}
+
+void injectPlain(detail::InputEvent::Type type) {
+    if (detail::HeadlessBackend* backend = active())
+        backend->inject(detail::plainEvent(type));
+}
+
+} // namespace
+
+bool isActive() {
+    return active() != nullptr;
+}
+
+Cell cell(int column, int row) {
+    detail::HeadlessBackend* backend = active();
+    return backend ? backend->cell(column, row) : Cell{};
+}
+
+std::string rowText(int row) {
+    detail::HeadlessBackend* backend = active();
+    if (!backend)
+        return "";
+    std::string text;
+    for (int column = 0; column < backend->cellsAcross(); ++column)
+        text += backend->cell(column, row).character;
+    return text;
+}
+
+bool find(const std::string& text, int& column, int& row) {
+    detail::HeadlessBackend* backend = active();
+    if (!backend || text.empty())
+        return false;
+    for (int y = 0; y < backend->cellsDown(); ++y) {
+        const std::size_t at = rowText(y).find(text);
+        if (at == std::string::npos)
+            continue;
+        column = static_cast<int>(at);
+        row = y;
+        return true;
+    }
+    return false;
+}
+
+long frameCount() {
+    detail::HeadlessBackend* backend = active();
+    return backend ? backend->frameCount() : 0;
+}
+
+void press(Key key) {
+    injectKey(detail::InputEvent::Type::KeyPressed, key);
+}
+
+void release(Key key) {
+    injectKey(detail::InputEvent::Type::KeyReleased, key);
+}
+
+void tap(Key key) {
+    press(key);
+    release(key);
+}
+
+void moveMouse(int column, int row) {
+    injectMouse(detail::InputEvent::Type::MouseMoved, column, row, MouseButton::Undefined);
+}
+
+void click(int column, int row, MouseButton button) {
+    injectMouse(detail::InputEvent::Type::MousePressed, column, row, button);
+    injectMouse(detail::InputEvent::Type::MouseReleased, column, row, button);
+}
+
+void loseFocus() {
+    injectPlain(detail::InputEvent::Type::FocusLost);
+}
+
+void gainFocus() {
+    injectPlain(detail::InputEvent::Type::FocusGained);
+}
+
+void requestClose() {
+    injectPlain(detail::InputEvent::Type::Closed);
+}
+
+void setScript(const std::string& script) {
+    detail::settings().script = script;
+    detail::settings().scriptSet = true;
+}
+
+void setPaced(bool paced) {
+    detail::settings().paced = paced;
+}
+
+} // namespace headless
+} // namespace tb

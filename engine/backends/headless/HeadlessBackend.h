@@ -1,0 +1,58 @@
+// A backend without a screen: each frame becomes a grid of cells that a program or a test
+// reads, input comes from calls or a script, and nothing needs a display or a sound device.
+// The display manager owns the backend; the backend owns the grid and the input waiting.
+#pragma once
+
+#include <thrimble/Backend.h>
+#include <thrimble/Headless.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tb {
+namespace detail {
+
+class HeadlessBackend : public Backend {
+public:
+    const char* name() const override { return "headless"; }
+    bool open(const PictureShape& shape, const std::string& title, std::string& failure) override;
+    void close() override;
+    void present(const Picture& picture) override;
+    bool pollEvent(InputEvent& event) override;
+    bool hasFocus() const override { return focused; }
+    PictureArea pictureArea() const override;
+    std::unique_ptr<AudioDevice> openAudio() override;
+    void pace(int milliseconds) override;
+
+    // An event the next pass hears.
+    void inject(const InputEvent& event);
+    headless::Cell cell(int column, int row) const;
+    int cellsAcross() const { return shape.cellsAcross; }
+    int cellsDown() const { return shape.cellsDown; }
+    long frameCount() const { return frames; }
+    bool isOpen() const { return opened; }
+    // The middle of a cell, in picture pixels, as a mouse event reports it.
+    Vector cellMiddle(int column, int row) const;
+
+private:
+    struct Scheduled {
+        long pass;
+        InputEvent event;
+    };
+
+    bool readScript(const std::string& script, std::string& failure);
+    void takeScheduled();
+
+    PictureShape shape;
+    bool opened = false;
+    bool focused = true;
+    long frames = 0;
+    std::vector<headless::Cell> cells;
+    std::deque<InputEvent> waiting;
+    std::vector<Scheduled> scheduled; // in pass order
+    std::size_t nextScheduled = 0;
+};
+
+} // namespace detail
+} // namespace tb

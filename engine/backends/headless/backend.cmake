@@ -1,0 +1,1 @@
+# No screen, no sound device, no library beyond the engine's own.
