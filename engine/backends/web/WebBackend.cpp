@@ -37,6 +37,14 @@ MouseButton buttonOf(unsigned short button) {
 
 } // namespace
 
+std::string glyphAtlasFileFor(const std::string& fontFile) {
+    const std::string::size_type dot = fontFile.rfind('.');
+    const std::string::size_type slash = fontFile.rfind('/');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? fontFile.substr(0, dot) : fontFile) + ".glyphs";
+}
+
 WebBackend::WebBackend() : logEcho(LogManager::getInstance().getFileName()) {}
 
 WebBackend::~WebBackend() {
@@ -52,12 +60,12 @@ bool WebBackend::open(const PictureShape& pictureShape, const std::string& title
         WebPage::showProblem(failure);
         return false;
     }
-    if (!atlas.load(webGlyphAtlasFile, failure) ||
+    if (!atlas.load(glyphAtlasFileFor(shape.fontFile), failure) ||
         !display.open(canvasSelector, shape, atlas, failure)) {
         WebPage::showProblem(failure);
         return false;
     }
-    emscripten_set_canvas_element_size(canvasSelector, shape.pixelsAcross(), shape.pixelsDown());
+    emscripten_set_canvas_element_size(canvasSelector, shape.pixelsAcross, shape.pixelsDown);
     WebPage::setTitle(title);
     listen(true);
     focused = WebPage::hasFocus() && !WebPage::isHidden();
@@ -108,7 +116,7 @@ int WebBackend::onKey(int type, const EmscriptenKeyboardEvent* key, void* backen
 }
 
 Vector WebBackend::picturePixel(long clientX, long clientY) const {
-    const float scale = area.width > 0 ? area.width / static_cast<float>(shape.pixelsAcross()) : 1;
+    const float scale = area.width > 0 ? area.width / static_cast<float>(shape.pixelsAcross) : 1;
     return Vector((static_cast<float>(clientX) - area.left) / scale,
                   (static_cast<float>(clientY) - area.top) / scale);
 }
@@ -205,10 +213,17 @@ void WebBackend::tick(void* backend) {
     const double began = emscripten_get_now();
     const bool goOn = self->pass();
     WebPage::notePass(began, emscripten_get_now() - began);
-    if (goOn)
-        return;
+    if (!goOn)
+        self->endLoop();
+}
+
+void WebBackend::endLoop() {
     emscripten_cancel_main_loop();
-    self->logEcho.echo();
+    // The shut-down closes this backend but keeps it, so that it may still say so.
+    if (ending)
+        ending();
+    logEcho.echo();
+    WebPage::showEnd("The game has ended. Reload the page to play again.");
 }
 
 void WebBackend::runPasses(const std::function<bool()>& passes, int milliseconds) {

@@ -25,9 +25,10 @@ struct EmscriptenVisibilityChangeEvent;
 namespace tb {
 namespace detail {
 
-// The glyphs of the game's font, built with the page's data (tools/GlyphAtlas.cpp) where the
-// desktop keeps the font itself.
-inline const std::string webGlyphAtlasFile = "Fonts/tb-AnonymousPro.glyphs";
+// The glyphs of a font, rasterised with the page's data (tools/GlyphAtlas.cpp) and kept beside
+// where the desktop keeps the font itself: "Fonts/tb-AnonymousPro.glyphs" for
+// "Fonts/tb-AnonymousPro.ttf".
+std::string glyphAtlasFileFor(const std::string& fontFile);
 
 class WebBackend : public Backend {
 public:
@@ -44,6 +45,9 @@ public:
     void setTitle(const std::string& title) override;
     PictureArea pictureArea() const override { return area; }
     void refit() override;
+    // The browser never returns to the program's main after the last pass, so the shut-down
+    // that main would make is the one the game manager leaves for a display lost for good.
+    void setLostAction(std::function<void()> action) override { ending = std::move(action); }
     std::unique_ptr<AudioDevice> openAudio() override;
     // The browser paces the passes itself.
     void pace(int milliseconds) override { (void)milliseconds; }
@@ -60,6 +64,7 @@ private:
                             void* backend);
     static int onResize(int type, const EmscriptenUiEvent* ui, void* backend);
     static void tick(void* backend);
+    void endLoop();
 
     void listen(bool on);
     void focusChanged(bool nowFocused);
@@ -74,6 +79,7 @@ private:
     bool opened = false;
     bool focused = true;
     std::function<bool()> pass;
+    std::function<void()> ending;
     int frameMilliseconds = 33;
     bool timingSet = false;
 };

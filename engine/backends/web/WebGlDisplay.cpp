@@ -128,7 +128,7 @@ bool WebGlDisplay::open(const std::string& canvas, const PictureShape& pictureSh
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenBuffers(1, &buffer);
-    glViewport(0, 0, shape.pixelsAcross(), shape.pixelsDown());
+    glViewport(0, 0, shape.pixelsAcross, shape.pixelsDown);
     glEnable(GL_BLEND);
     // SFML's alpha blending.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -160,8 +160,8 @@ bool WebGlDisplay::buildProgram(std::string& failure) {
     glUseProgram(program);
     scaleLocation = glGetUniformLocation(program, "pictureSize");
     atlasSizeLocation = glGetUniformLocation(program, "atlasSize");
-    glUniform2f(scaleLocation, static_cast<float>(shape.pixelsAcross()),
-                static_cast<float>(shape.pixelsDown()));
+    glUniform2f(scaleLocation, static_cast<float>(shape.pixelsAcross),
+                static_cast<float>(shape.pixelsDown));
     glUniform2f(atlasSizeLocation, static_cast<float>(atlas->width()),
                 static_cast<float>(atlas->height()));
     glUniform1i(glGetUniformLocation(program, "atlas"), 0);

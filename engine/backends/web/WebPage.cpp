@@ -29,6 +29,20 @@ EM_JS(void, pageShowProblem, (const char* text), {
     box.style.display = "block";
 });
 
+EM_JS(void, pageShowEnd, (const char* text), {
+    var message = UTF8ToString(text);
+    console.log("Thrimble: " + message);
+    var box = document.getElementById("ended");
+    if (!box) {
+        box = document.createElement("div");
+        box.id = "ended";
+        document.body.appendChild(box);
+    }
+    box.textContent = message;
+    box.style.display = "block";
+    document.getElementById("canvas").style.visibility = "hidden";
+});
+
 // Fills area[0..3] with the picture's left, top, width and height in CSS pixels.
 EM_JS(void, pageLetterbox, (int across, int down, float* area), {
     var canvas = document.getElementById("canvas");
@@ -112,9 +126,13 @@ void showProblem(const std::string& text) {
     pageShowProblem(text.c_str());
 }
 
+void showEnd(const std::string& text) {
+    pageShowEnd(text.c_str());
+}
+
 PictureArea letterbox(const PictureShape& shape) {
     float area[4] = {0, 0, 0, 0};
-    pageLetterbox(shape.pixelsAcross(), shape.pixelsDown(), area);
+    pageLetterbox(shape.pixelsAcross, shape.pixelsDown, area);
     return PictureArea{area[0], area[1], area[2], area[3]};
 }
 

@@ -17,6 +17,8 @@ bool hasElement(const std::string& selector);
 void setTitle(const std::string& title);
 // Says in the page (and the console) what stops the game, in place of a blank canvas.
 void showProblem(const std::string& text);
+// Says in the page (and the console) that the game is over, where the canvas was.
+void showEnd(const std::string& text);
 // Sizes the canvas's picture of `shape` to the largest that the browser's window holds
 // undistorted, centred between black bars, and returns where it stands in CSS pixels. Below
 // half the picture's size a notice says that it is hard to read.
