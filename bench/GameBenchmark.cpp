@@ -118,6 +118,7 @@ void PassSpacing(benchmark::State& state) {
         first = false;
         previous = start;
         game.pass(clock);
+        game.paceFrame();
     }
     tb::WorldManager::getInstance().shutDown();
     tb::WorldManager::getInstance().startUp();

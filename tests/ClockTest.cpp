@@ -1,9 +1,14 @@
+#include "TestSupport.h"
 #include <thrimble/Clock.h>
 #include <thrimble/GameManager.h>
+#include <thrimble/LogManager.h>
 #include <thrimble/Platform.h>
+#include <thrimble/Random.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <vector>
 
@@ -93,6 +98,49 @@ TEST_F(ScriptedClock, ThePacingAfterAPassSleepsOutTheRestOfTheFrameAndNeverMore)
         game.paceFrame();
         EXPECT_EQ(sleeps, c.sleeps) << "pass of " << c.loopTime << " ms";
     }
+}
+
+// The clock's seed is the month's milliseconds: every reading from the 1st to the last minute of
+// the 31st, the seeds below the 24th at 20:31:23.648 as a signed int held them, and past it on.
+TEST(RandomTest, TheClockGivesTheSeedOfItsMillisecondsToTheMonthsLastMinute) {
+    struct Case {
+        tb::WallTime time;
+        std::uint32_t seed;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 0, 0}, 86400000u},         {{15, 12, 30, 45, 123}, 1341045123u},
+        {{24, 20, 31, 23, 647}, 2147483647u}, // the last a signed int held
+        {{24, 20, 31, 23, 648}, 2147483648u}, {{28, 23, 59, 59, 999}, 2505599999u},
+        {{29, 23, 59, 59, 999}, 2591999999u}, {{30, 23, 59, 0, 0}, 2678340000u},
+        {{31, 23, 59, 0, 0}, 2764740000u},    {{31, 23, 59, 59, 999}, 2764799999u},
+    };
+    for (const Case& row : cases) {
+        const tb::WallTime& t = row.time;
+        SCOPED_TRACE("day " + std::to_string(t.day) + " " + std::to_string(t.hour) + ":" +
+                     std::to_string(t.minute) + ":" + std::to_string(t.second) + "." +
+                     std::to_string(t.millisecond));
+        EXPECT_EQ(tb::Random::seedFromClock(t), row.seed);
+    }
+}
+
+// Through the game's own path, unseeded: a process of its own (the threadsafe style starts this
+// test afresh in it) seeds itself at the month's last minute and logs the seed.
+TEST(RandomTest, AnUnseededStartAtTheMonthsLastMinuteLogsItsSeed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::remove("Debugthrimble.log");
+    EXPECT_EXIT(
+        {
+            tb::Platform::setWallClockSource([] { return tb::WallTime{31, 23, 59, 59, 999}; });
+            tb::LogManager& log = tb::LogManager::getInstance();
+            log.startUp();
+            tb::Random::seedUnlessSeeded();
+            log.shutDown();
+            std::_Exit(tb::Random::getSeed() == 2764799999u ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::vector<std::string> messages = testsupport::readLogMessages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Random seed 2764799999\n"), 1)
+        << testsupport::readLog();
 }
 
 } // namespace

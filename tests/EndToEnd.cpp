@@ -419,15 +419,48 @@ sf::IntRect cells(int column, int row, int columns, int rows) {
     return sf::IntRect(column * 12, row * 32, columns * 12, rows * 32);
 }
 
-::testing::AssertionResult openOnStartScreen(Window& window) {
-    window = Window::find(60);
-    if (!window.found())
-        return ::testing::AssertionFailure() << "no window appeared";
+namespace {
+
+std::string howItEnded(int status) {
+    if (WIFSIGNALED(status))
+        return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+               strsignal(WTERMSIG(status)) + ")";
+    return "ended with status " + std::to_string(WEXITSTATUS(status));
+}
+
+::testing::AssertionResult placedOnStartScreen(const Window& window) {
     if (!window.placeAndFocus())
         return ::testing::AssertionFailure() << "the window could not be placed and focused";
     if (!window.waitFor(showsStartScreen, 30))
         return ::testing::AssertionFailure() << "the window never showed the start screen";
     return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+::testing::AssertionResult openOnStartScreen(Window& window, Game& game) {
+    // Looked for a second at a time, so that a program that has ended is not waited for.
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(60);
+    do {
+        window = Window::find(1);
+        if (window.found())
+            return placedOnStartScreen(window);
+        if (const std::optional<int> status = game.waitForExit(0))
+            return ::testing::AssertionFailure()
+                   << "no window appeared: the program " << howItEnded(*status)
+                   << " before it made one; its standard error:\n"
+                   << game.standardError();
+    } while (SteadyClock::now() < deadline);
+    return ::testing::AssertionFailure()
+           << "no window appeared within 60 s, and the program still runs; its standard error:\n"
+           << game.standardError();
+}
+
+::testing::AssertionResult openOnStartScreen(Window& window) {
+    window = Window::find(60);
+    if (!window.found())
+        return ::testing::AssertionFailure() << "no window appeared";
+    return placedOnStartScreen(window);
 }
 
 bool showsStartScreen(const sf::Image& image) {

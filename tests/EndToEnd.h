@@ -150,6 +150,9 @@ bool showsStartScreen(const sf::Image& image);
 
 // Finds the program's window, places and focuses it, and waits for the start screen in it.
 ::testing::AssertionResult openOnStartScreen(Window& window);
+// The same for the program `game` runs: when it ends before its window appears, the failure says
+// how it ended and what it said on standard error (a sanitizer's report, say).
+::testing::AssertionResult openOnStartScreen(Window& window, Game& game);
 bool showsCounters(const sf::Image& image);
 
 // How many start screens the program has made so far, by the line each one's altitude writes

@@ -246,27 +246,53 @@ TEST_F(EndToEndFaultTest, ALogThatCannotBeMadeOrWrittenIsSaidOnceAndTheGamePlays
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> block;
+        std::vector<std::string> prefix;
         std::string said;
+        // The bytes of log left behind; -1 when there is none to read.
+        long long logBytes;
     };
+    const auto nothing = [](const fs::path&) {};
     const std::vector<Case> cases = {
-        {"a directory in the log's place", [](const fs::path& log) { fs::create_directory(log); },
-         "Debugthrimble.log: the log cannot be created (Is a directory); going on without a log\n"},
-        {"a full disk", [](const fs::path& log) { fs::create_symlink("/dev/full", log); },
+        {"a directory in the log's place",
+         [](const fs::path& log) { fs::create_directory(log); },
+         {},
+         "Debugthrimble.log: the log cannot be created (Is a directory); going on without a log\n",
+         -1},
+        {"a full disk",
+         [](const fs::path& log) { fs::create_symlink("/dev/full", log); },
+         {},
          "Debugthrimble.log: the log cannot be written (No space left on device); it stops here "
-         "and the program goes on\n"},
+         "and the program goes on\n",
+         -1},
+        // 1 KiB, which the start-up's entries pass: the log is cut there, as on a full disk.
+        {"a file-size limit",
+         nothing,
+         {"bash", "-c", "ulimit -f 1 && exec \"$@\"", "--"},
+         "Debugthrimble.log: the log cannot be written (File too large); it stops here and the "
+         "program goes on\n",
+         1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path dir = freshRunCopy("unwritable-log");
         fs::remove(dir / "Debugthrimble.log");
         c.block(dir / "Debugthrimble.log");
-        Game game({dir, {}, {}, {}, {}});
+        Game game({dir, c.prefix, {}, {}, {}});
         Window window;
-        ASSERT_TRUE(openOnStartScreen(window)) << game.standardError();
+        ASSERT_TRUE(openOnStartScreen(window, game));
         playAndQuit(game, window, true);
         const std::string error = game.standardError();
         EXPECT_EQ(testsupport::countOccurrences(error, "Debugthrimble.log"), 1) << error;
         EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        if (c.logBytes < 0)
+            continue;
+        // What the log holds is its first entries, up to the limit, and nothing after.
+        const std::string log = game.log();
+        EXPECT_EQ(static_cast<long long>(log.size()), c.logBytes);
+        const std::vector<std::string> messages = logMessages(log);
+        ASSERT_GE(messages.size(), 3u) << log;
+        EXPECT_EQ(messages[0], startUpMessages()[0]);
+        EXPECT_TRUE(logHas(messages, startUpMessages()[1])) << log;
     }
 }
 

@@ -47,7 +47,7 @@ std::unique_ptr<Segment> startSegment(int number) {
     auto segment = std::make_unique<Segment>();
     segment->game = std::make_unique<Game>(
         GameOptions{freshRunCopy("soak-" + std::to_string(number)), {}, {}, {}, {}});
-    EXPECT_TRUE(openOnStartScreen(segment->window));
+    EXPECT_TRUE(openOnStartScreen(segment->window, *segment->game));
     return segment;
 }
 
@@ -248,9 +248,12 @@ TEST(EndToEndSoakTest, RandomPlayNeverCrashesKeepsTheLettersAndMemoryFlat) {
         }
     }
 
-    // The end: keys up, then Escape until the program has ended.
+    // The end: keys up and, on a desktop, the focus back where it may have been given away;
+    // then Escape until the program has ended.
     for (const Held& h : held)
         keyUp(h.key);
+    if (onDesktop)
+        WindowManager::activate(segment->window.getId());
     for (int attempt = 0; attempt < 6 && segment->game->running(); ++attempt) {
         keyPress("Escape");
         segment->game->waitForExit(1.5);

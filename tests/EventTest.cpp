@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 TEST(EventTest, EachKindCarriesItsTypeName) {
@@ -53,3 +56,21 @@ TEST(EventTest, NewEventsHoldTheirUnfilledPayloads) {
 }
 
 } // namespace
+
+TEST(EventTest, EveryKeyIsFoundByItsNameInAnyCaseAndNoOtherTextNamesOne) {
+    for (int code = static_cast<int>(tb::Key::Space); code < tb::keyCount; ++code) {
+        const tb::Key key = static_cast<tb::Key>(code);
+        const std::string name = tb::keyName(key);
+        ASSERT_NE(name, "Undefined") << code;
+        EXPECT_EQ(tb::keyFromName(name), key) << name;
+        std::string lower = name;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(tb::keyFromName(lower), key) << lower;
+    }
+    EXPECT_EQ(tb::keyName(tb::Key::NumpadDivide), "NumpadDivide");
+    EXPECT_EQ(tb::keyName(static_cast<tb::Key>(tb::keyCount)), "Undefined");
+    // Longer, shorter, empty: none of them a key.
+    for (const char* text : {"Spacebar", "Spac", "", "Undefined", "F13", "Num"})
+        EXPECT_EQ(tb::keyFromName(text), tb::Key::Undefined) << text;
+}

@@ -249,7 +249,7 @@ TEST(PackageTest, ThePackageIsNamedByVersionDependsOnItsLibrariesAndPassesLintia
         EXPECT_EQ(name.find("pkgconfig"), std::string::npos) << name;
         EXPECT_EQ(name.find("/cmake"), std::string::npos) << name;
     }
-    // Every warning is fixed; the informational tags left are explained in the README.
+    // Every warning is fixed; the informational tags left are explained in docs/packaging.md.
     const Outcome lint =
         run("timeout 300 lintian --fail-on error,warning " + quoted(package.string()));
     EXPECT_EQ(lint.status, 0) << lint.output;

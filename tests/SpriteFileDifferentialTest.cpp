@@ -38,6 +38,9 @@ struct PlainResult {
     std::optional<PlainSprite> sprite;
 };
 
+// No line may be longer; the reading stops at one that is.
+constexpr std::size_t longestLine = 1 << 20;
+
 std::string printed(const char* format, int a, int b = 0) {
     char text[200];
     std::snprintf(text, sizeof text, format, a, b);
@@ -94,12 +97,23 @@ public:
         PlainSprite sprite;
         sprite.width = width;
         sprite.height = height;
-        sprite.capacity = frames;
         sprite.color = static_cast<int>(tb::SpriteFileParser::colorFromName(colorName));
         sprite.slowdown = slowdown;
         sprite.transparency = static_cast<unsigned char>(transparency & 0xff);
-        for (int i = 0; i < frames; ++i)
-            sprite.frames.push_back(nextFrame(body, width, height));
+        // A frame needs a line left for it; one that fails without taking any line leaves the
+        // next the same line and the same fate, so the body holds no more.
+        for (int i = 0; i < frames && !body.empty(); ++i) {
+            const std::size_t before = body.size();
+            bool whole = false;
+            sprite.frames.push_back(nextFrame(body, width, height, whole));
+            if (!whole && body.size() == before)
+                break;
+        }
+        const int held = static_cast<int>(sprite.frames.size());
+        if (held < frames)
+            say("Error: Sprite with label " + label + " declares " + std::to_string(frames) +
+                " frames but its body holds " + std::to_string(held) + "; no more are made\n");
+        sprite.capacity = held;
         result.sprite = sprite;
         return result;
     }
@@ -118,16 +132,23 @@ private:
     std::string readLine() {
         std::string line;
         std::getline(in, line);
-        if (!in.fail()) {
-            ++lineNumber;
+        ++lineNumber;
+        if (!in.fail())
             bytesRead += static_cast<long long>(line.size()) + (in.eof() ? 0 : 1);
+        const bool ended = in.good();
+        if (ended && !line.empty() && line.back() == '\r')
+            line.pop_back();
+        // Even a carriage return after them would leave too many characters.
+        if (line.size() > longestLine + (ended ? 0 : 1)) {
+            say("Error: Line " + std::to_string(lineNumber) + " of sprite file " + fileName +
+                " is longer than 1048576 characters; the file is read no further\n");
+            in.setstate(std::ios::badbit);
+            return "";
         }
-        if (!in.good()) {
+        if (!ended) {
             say("Error getting line\n");
             return "";
         }
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         return line;
     }
 
@@ -178,7 +199,8 @@ private:
         return "";
     }
 
-    std::string nextFrame(std::list<std::string>& lines, int width, int height) {
+    std::string nextFrame(std::list<std::string>& lines, int width, int height, bool& whole) {
+        whole = false;
         const auto front = [&] { return lines.empty() ? std::string() : lines.front(); };
         std::string characters;
         for (int row = 0; row < height; ++row) {
@@ -201,6 +223,7 @@ private:
         }
         if (!lines.empty())
             lines.pop_front();
+        whole = true;
         return characters;
     }
 
@@ -236,6 +259,8 @@ public:
                                                   "cyan", "orange", "blue"}));
         if (chance(0.3))
             header.push_back(pickText({"# a comment", "colour green", "framez 2", "x"}));
+        if (chance(0.01))
+            header.push_back(longLine('#'));
         std::shuffle(header.begin(), header.end(), random);
 
         std::string text = section("<HEADER>", header, "</HEADER>");
@@ -250,6 +275,9 @@ public:
         }
         if (chance(0.2))
             body.push_back(row(std::max(width, 0)));
+        if (chance(0.01) && !body.empty())
+            body[std::uniform_int_distribution<std::size_t>(0, body.size() - 1)(random)] =
+                longLine('O');
         text += section("<BODY>", body, "</BODY>");
         if (chance(0.2))
             text += "after the body\n";
@@ -274,6 +302,11 @@ private:
         header.push_back(key + separator + std::to_string(value));
         if (chance(0.05))
             header.push_back(key + " " + std::to_string(value + 1));
+    }
+
+    // A line as long as a line may be, or one or two characters longer.
+    std::string longLine(char filler) {
+        return std::string(longestLine + static_cast<std::size_t>(pick({0, 1, 2})), filler);
     }
 
     std::string row(int width) {
@@ -398,6 +431,8 @@ TEST(SpriteFileDifferentialTest, RandomFilesReadAsThePlainRulesReadThem) {
         "Error: Frame count ",
         "Error matching frame, expected: ",
         "Error parsing frame with width ",
+        "Error: Line ",
+        "Error: Sprite with label label declares ",
     };
     for (const std::string& kind : everyKind)
         EXPECT_EQ(coverage.messageKinds.count(kind), 1u) << "no random file gave: " << kind;

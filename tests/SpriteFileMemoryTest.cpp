@@ -79,8 +79,9 @@ constexpr long long padding = 50 * megabyte;
 // Appends whole copies of `line`, as many as fit in `count` bytes.
 void writeRepeated(std::ofstream& file, const std::string& line, long long count) {
     std::string chunk;
-    while (static_cast<long long>(chunk.size() + line.size()) <= megabyte)
+    do
         chunk += line;
+    while (static_cast<long long>(chunk.size() + line.size()) <= megabyte);
     for (; count >= static_cast<long long>(chunk.size()); count -= chunk.size())
         file.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     for (; count >= static_cast<long long>(line.size()); count -= line.size())
@@ -121,28 +122,38 @@ struct LargeFile {
     std::string filler;
     std::string after;
     int drawnFrames; // frames that come out whole
+    int frameCount;  // frames the sprite has; -1 when the file gives none
 };
 
 void PrintTo(const LargeFile& file, std::ostream* out) {
     *out << file.name;
 }
 
+// The longest line a sprite file may have.
+const std::string longestRow((1 << 20), 'x');
+const std::string longestComment = "#" + std::string((1 << 20) - 1, '-');
+
 const LargeFile largeFiles[] = {
     // One small frame and a long body after it, which the reader passes over.
-    {"LongBodyAfterOneFrame", 1, 1, 1, "<BODY>\n" + frames(1, 1, 1), "x\n", "</BODY>\n", 1},
-    // One row of 50 MB where a row of one character is due: the frame fails.
-    {"OneHugeRow", 1, 1, 1, "<BODY>\n", "x", "\nend\n</BODY>\n", 0},
+    {"LongBodyAfterOneFrame", 1, 1, 1, "<BODY>\n" + frames(1, 1, 1), "x\n", "</BODY>\n", 1, 1},
+    // Rows as long as a line may be where a row of one character is due: the frame fails on
+    // the first, and the rest are passed over.
+    {"LongestRows", 1, 1, 1, "<BODY>\n", longestRow + "\n", "end\n</BODY>\n", 0, 1},
+    // One row of 50 MB: the reading stops inside it, and the body holds no frame.
+    {"OneHugeRow", 1, 1, 1, "<BODY>\n", "x", "\nend\n</BODY>\n", 0, 0},
     // Many frames, which the sprite keeps, and a long body after them.
     {"ManyFramesThenALongBody", 20000, 8, 4, "<BODY>\n" + frames(20000, 8, 4), "padding row\n",
-     "</BODY>\n", 20000},
+     "</BODY>\n", 20000, 20000},
     // Frames that each take their rows and then find a row where their "end" is due: each fails
     // and leaves a message, after its rows were read.
     {"ManyFailingFramesThenALongBody", 20000, 8, 4, "<BODY>\n" + rows(80001, 8), "padding row\n",
-     "</BODY>\n", 0},
+     "</BODY>\n", 0, 20000},
     // A header of 50 MB of comment lines, of which nothing is kept.
-    {"LongHeaderComment", 1, 1, 1, "", "# comment\n", "", 1},
-    // One header line of 50 MB.
-    {"OneHugeHeaderLine", 1, 1, 1, "", "#", "\n", 1},
+    {"LongHeaderComment", 1, 1, 1, "", "# comment\n", "", 1, 1},
+    // A header of comment lines as long as a line may be.
+    {"LongestHeaderLines", 1, 1, 1, "", longestComment + "\n", "", 1, 1},
+    // One header line of 50 MB: the reading stops inside it, and no sprite is made.
+    {"OneHugeHeaderLine", 1, 1, 1, "", "#", "\n", 0, -1},
 };
 
 class SpriteFileMemoryTest : public ::testing::TestWithParam<LargeFile> {
@@ -198,11 +209,15 @@ TEST_P(SpriteFileMemoryTest, HoldsASmallMultipleOfWhatTheFramesNeed) {
     std::cout << large.name << ": peak " << peak << " bytes, the frames need " << need << ", "
               << seconds << " s\n";
     std::remove(path.c_str());
-    ASSERT_EQ(loaded, 0);
-
     const tb::Sprite* sprite = resources.getSprite(large.name);
+    if (large.frameCount < 0) {
+        EXPECT_EQ(loaded, -1);
+        EXPECT_EQ(sprite, nullptr);
+        return;
+    }
+    ASSERT_EQ(loaded, 0);
     ASSERT_NE(sprite, nullptr);
-    ASSERT_EQ(sprite->getFrameCount(), large.frames);
+    ASSERT_EQ(sprite->getFrameCount(), large.frameCount);
     int drawn = 0;
     for (int i = 0; i < sprite->getFrameCount(); ++i)
         drawn += sprite->getFrame(i).isEmpty() ? 0 : 1;

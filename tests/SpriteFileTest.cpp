@@ -171,6 +171,33 @@ std::string paddedSprite(int frames, std::size_t bytes) {
 const std::string noColor = "Unable to find token color \n";
 const std::string rowOfNothing = "Error matching frame, expected: 3, recevied: 0\n";
 
+// The one message for the declared frames that the body did not hold.
+std::string beyondBody(const std::string& label, int declared, int held) {
+    return "Error: Sprite with label " + label + " declares " + std::to_string(declared) +
+           " frames but its body holds " + std::to_string(held) + "; no more are made\n";
+}
+
+constexpr std::size_t longestLine = 1 << 20;
+
+std::string tooLong(int line, const std::string& file) {
+    return "Error: Line " + std::to_string(line) + " of sprite file " + file +
+           " is longer than 1048576 characters; the file is read no further\n";
+}
+
+// A header of the example sprite's keys for `frames` frames, with comment lines of 64 KiB
+// enough to make the file `bytes` long, over an empty body.
+std::string emptyBodyOfSize(int frames, std::size_t bytes) {
+    const std::string head = "<HEADER>\nframes " + std::to_string(frames) +
+                             "\nwidth 3\nheight 2\nslowdown 4\ncolor red\n";
+    const std::string tail = "</HEADER>\n<BODY>\n</BODY>\n";
+    std::string text = head;
+    const std::string comment = "#" + std::string(65535, '-') + "\n";
+    while (text.size() + comment.size() + tail.size() <= bytes)
+        text += comment;
+    text += "#" + std::string(bytes - text.size() - tail.size() - 2, '-') + "\n";
+    return text + tail;
+}
+
 std::vector<SpriteFileCase> cases() {
     const auto badFirstLine = [](const std::string& label) {
         return std::vector<std::string>{
@@ -204,12 +231,14 @@ std::vector<SpriteFileCase> cases() {
          {"Error reading data ending with delimiter HEADER\n", noColor,
           "Error: Filed to parse frame count of sprite with label EmptyLineInHeader\n"},
          std::nullopt},
+        // The first frame fails on the first row without taking it, and so would every later
+        // one: the body holds one frame.
         {"KeyFollowedByDigit",
          "",
          exampleWith("width 3", "width3"),
          {"Error matching frame, expected: 0, recevied: 3\n",
-          "Error matching frame, expected: 0, recevied: 3\n"},
-         ExpectedSprite{0, 2, tb::Color::Red, 4, '#', {"", ""}}},
+          beyondBody("KeyFollowedByDigit", 2, 1)},
+         ExpectedSprite{0, 2, tb::Color::Red, 4, '#', {""}}},
         {"TransparencyAbsent", "", exampleWith("transparency 35", ""), {}, transparent0},
         {"TransparencyZero",
          "",
@@ -253,36 +282,46 @@ std::vector<SpriteFileCase> cases() {
          {"Error: Failed to parse color of sprite with label ColorEmpty, set to default color "
           "white\n"},
          white},
+        // A body that could not be read holds no frame.
         {"LastLineWithoutLineFeed",
          "no-final-lf.txt",
          "",
-         {"Error getting line\n", "Error reading data ending with delimiter BODY\n", rowOfNothing,
-          rowOfNothing},
-         exampleSpriteWith({"", ""}),
+         {"Error getting line\n", "Error reading data ending with delimiter BODY\n",
+          beyondBody("LastLineWithoutLineFeed", 2, 0)},
+         exampleSpriteWith({}),
          true},
         {"BlankLineBeforeBody",
          "blank-between.txt",
          "",
-         {"Error reading data beginning with delimiter BODY\n", rowOfNothing, rowOfNothing},
-         exampleSpriteWith({"", ""})},
+         {"Error reading data beginning with delimiter BODY\n",
+          beyondBody("BlankLineBeforeBody", 2, 0)},
+         exampleSpriteWith({})},
         {"NoFrames", "", exampleWith("frames 2", "frames 0"), {}, exampleSpriteWith({})},
         {"MoreFramesInBody",
          "",
          exampleWith("frames 2", "frames 1"),
          {},
          exampleSpriteWith({"#O#O#O"})},
+        // Frames the body does not hold are not made, and said once.
         {"FewerFramesInBody",
          "",
          exampleWith("frames 2", "frames 3"),
-         {rowOfNothing},
-         exampleSpriteWith({"#O#O#O", "#X#X#X", ""}),
+         {beyondBody("FewerFramesInBody", 3, 2)},
+         exampleSpriteWith({"#O#O#O", "#X#X#X"}),
          true},
         {"FewerFramesOfHeightZero",
          "",
          "<HEADER>\nframes 2\nwidth 3\nheight 0\nslowdown 4\ncolor red\n</HEADER>\n<BODY>\nend\n"
          "</BODY>\n",
-         {"Error parsing frame with width 3 and height 0 (Could not find end token)\n"},
-         ExpectedSprite{3, 0, tb::Color::Red, 4, 0, {"", ""}}},
+         {beyondBody("FewerFramesOfHeightZero", 2, 1)},
+         ExpectedSprite{3, 0, tb::Color::Red, 4, 0, {""}}},
+        // A frame that took its rows and then failed was held by the body; the one after it
+        // starts at the closing line.
+        {"LastFrameCutShort",
+         "",
+         replaced(exampleWith("frames 2", "frames 3"), "X#X\nend\n", "X#X\nend\n#Y#\n"),
+         {rowOfNothing},
+         exampleSpriteWith({"#O#O#O", "#X#X#X", ""})},
         {"RowOfWrongLengthStaysInFront",
          "",
          replaced(example, "O#O\n", "O#\n"),
@@ -346,38 +385,59 @@ std::vector<SpriteFileCase> cases() {
     };
 
     // Width 0 and a huge height over an empty body: every missing row would look like a match.
-    SpriteFileCase hugeHeight{"WidthZeroHugeHeight",
-                              "",
-                              "<HEADER>\nframes 20\nwidth 0\nheight 2000000000\nslowdown 1\n"
-                              "color red\n# padding, so that the file could hold 20 frames\n"
-                              "</HEADER>\n<BODY>\n</BODY>\n",
-                              {},
-                              ExpectedSprite{0, 2000000000, tb::Color::Red, 1, 0, {}}};
-    for (int frame = 0; frame < 20; ++frame) {
-        hugeHeight.messages.push_back(
-            "Error parsing frame with width 0 and height 2000000000 (Could not find end token)\n");
-        hugeHeight.sprite->frames.push_back("");
-    }
-    rows.push_back(hugeHeight);
+    rows.push_back({"WidthZeroHugeHeight",
+                    "",
+                    "<HEADER>\nframes 20\nwidth 0\nheight 2000000000\nslowdown 1\n"
+                    "color red\n# padding, so that the file could hold 20 frames\n"
+                    "</HEADER>\n<BODY>\n</BODY>\n",
+                    {beyondBody("WidthZeroHugeHeight", 20, 0)},
+                    ExpectedSprite{0, 2000000000, tb::Color::Red, 1, 0, {}}});
     // Width 0 over a body that has lines: the first row already fails.
     rows.push_back(
         {"WidthZeroHugeHeightWithRows",
          "",
          replaced(replaced(example, "width 3", "width 0"), "height 2", "height 2000000000"),
          {"Error matching frame, expected: 0, recevied: 3\n",
-          "Error matching frame, expected: 0, recevied: 3\n"},
-         ExpectedSprite{0, 2000000000, tb::Color::Red, 4, '#', {"", ""}}});
-    SpriteFileCase atLimit{"FramesAsManyAsTheFileHolds",
-                           "",
-                           paddedSprite(40, 160),
-                           {},
-                           ExpectedSprite{1, 0, tb::Color::Red, 0, 0, {}}};
-    for (int frame = 0; frame < 40; ++frame) {
-        atLimit.messages.push_back(
-            "Error parsing frame with width 1 and height 0 (Could not find end token)\n");
-        atLimit.sprite->frames.push_back("");
-    }
-    rows.push_back(atLimit);
+          beyondBody("WidthZeroHugeHeightWithRows", 2, 1)},
+         ExpectedSprite{0, 2000000000, tb::Color::Red, 4, '#', {""}}});
+    rows.push_back({"FramesAsManyAsTheFileHolds",
+                    "",
+                    paddedSprite(40, 160),
+                    {beyondBody("FramesAsManyAsTheFileHolds", 40, 0)},
+                    ExpectedSprite{1, 0, tb::Color::Red, 0, 0, {}}});
+    // 16 MiB of header over an empty body, declaring nearly a quarter of its bytes in frames:
+    // none is made, and one message says so.
+    rows.push_back({"FramesFromAnEmptyBodyOf16MiB",
+                    "",
+                    emptyBodyOfSize(4194288, 16 << 20),
+                    {beyondBody("FramesFromAnEmptyBodyOf16MiB", 4194288, 0)},
+                    exampleSpriteWith({})});
+    rows.back().sprite->transparency = 0;
+
+    // Lines as long as a line may be, with a carriage return too, are read; one character
+    // more, and the reading stops at that line.
+    const std::string longest(longestLine - 1, '-');
+    rows.push_back({"HeaderLineAsLongAsALineMayBe",
+                    "",
+                    replaced(example, "<HEADER>\n", "<HEADER>\n#" + longest + "\r\n"),
+                    {},
+                    exampleSprite,
+                    true});
+    rows.push_back({"HeaderLineLongerThanAnyLine",
+                    "",
+                    replaced(example, "<HEADER>\n", "<HEADER>\n#-" + longest + "\n"),
+                    {tooLong(2, "HeaderLineLongerThanAnyLine.txt"),
+                     "Error reading data ending with delimiter HEADER\n", noColor,
+                     "Error: Filed to parse frame count of sprite with label "
+                     "HeaderLineLongerThanAnyLine\n"},
+                    std::nullopt});
+    rows.push_back({"RowLongerThanAnyLine",
+                    "",
+                    replaced(example, "O#O\n", "O#O" + longest + "\n"),
+                    {tooLong(11, "RowLongerThanAnyLine.txt"),
+                     "Error reading data ending with delimiter BODY\n",
+                     beyondBody("RowLongerThanAnyLine", 2, 0)},
+                    exampleSpriteWith({})});
     return rows;
 }
 
@@ -493,17 +553,15 @@ TEST_F(SpriteFileTest, APipeBoundsTheFrameCountByWhatItsSectionsHeld) {
     };
     const int most = static_cast<int>(sections(99).size() / 4);
     const std::string padding(200000, '#');
-    const std::string endToken =
-        "Error parsing frame with width 1 and height 0 (Could not find end token)\n";
     {
         FifoFeed feed("most.fifo", sections(most) + padding);
         EXPECT_EQ(loadWithin(feed.path(), "most", std::chrono::seconds(20)), 0);
         feed.finish();
         const tb::Sprite* sprite = resources.getSprite("most");
         ASSERT_NE(sprite, nullptr);
-        EXPECT_EQ(sprite->getFrameCount(), most);
-        const std::vector<std::string> messages = testsupport::readLogMessages();
-        EXPECT_EQ(std::count(messages.begin(), messages.end(), endToken), most);
+        // The count is allowed, but the empty body holds none of its frames.
+        EXPECT_EQ(sprite->getFrameCount(), 0);
+        EXPECT_EQ(testsupport::readLogMessages().back(), beyondBody("most", most, 0));
     }
     FifoFeed feed("more.fifo", sections(most + 1) + padding);
     EXPECT_EQ(loadWithin(feed.path(), "more", std::chrono::seconds(20)), -1);
@@ -512,6 +570,21 @@ TEST_F(SpriteFileTest, APipeBoundsTheFrameCountByWhatItsSectionsHeld) {
     EXPECT_EQ(testsupport::readLogMessages().back(),
               "Error: Frame count " + std::to_string(most + 1) +
                   " of sprite with label more is out of range\n");
+}
+
+// A line without end, as a device gives it: the reading stops at the longest line, and the
+// log says so once.
+TEST_F(SpriteFileTest, AnEndlessLineEndsTheReadingAtTheLongestLine) {
+    const long peakBefore = peakKilobytes();
+    EXPECT_EQ(loadWithin("/dev/zero", "zero", std::chrono::seconds(20)), -1);
+    EXPECT_LT(peakKilobytes() - peakBefore, 64 * 1024);
+    EXPECT_EQ(resources.getSprite("zero"), nullptr);
+    EXPECT_EQ(
+        testsupport::readLogMessages(),
+        (std::vector<std::string>{"LOG MANAGER STARTED\n", tooLong(1, "/dev/zero"),
+                                  "Error reading data beginning with delimiter HEADER\n", noColor,
+                                  "Error: Filed to parse frame count of sprite with label "
+                                  "zero\n"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SpriteFileTest, ::testing::ValuesIn(cases()),

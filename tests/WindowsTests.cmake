@@ -25,7 +25,7 @@ add_executable(PassSpacingProbe PassSpacingProbe.cpp)
 target_link_libraries(PassSpacingProbe PRIVATE thrimble_game)
 
 # The work of a game's passes, against bench/'s Linux build of the same program: run by hand
-# from the game's unpacked folder (README, "Figures").
+# from the game's unpacked folder (docs/windows.md, "Figures").
 add_executable(GamePassProbe ${PROJECT_SOURCE_DIR}/bench/GamePassProbe.cpp)
 target_link_libraries(GamePassProbe PRIVATE thrimble_game thrimble_warnings)
 

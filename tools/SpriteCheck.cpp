@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,17 +34,46 @@ std::string transparencyText(char transparency) {
     return text;
 }
 
-std::string readAll(const fs::path& path) {
+// What is read of a pipe or a device at most: no sprite file is near it, and one that never
+// ends (/dev/zero) must not fill the memory before the reader sees its first line.
+constexpr std::size_t mostBytes = 64u << 20;
+
+// The file's bytes, up to mostBytes; `cut` tells whether more followed.
+std::string readAll(const fs::path& path, bool& cut) {
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::string bytes;
+    char chunk[1 << 16];
+    cut = false;
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        const std::size_t got = static_cast<std::size_t>(file.gcount());
+        if (bytes.size() + got > mostBytes) {
+            bytes.append(chunk, mostBytes - bytes.size());
+            cut = true;
+            break;
+        }
+        bytes.append(chunk, got);
+    }
+    return bytes;
 }
 
+// Lines of bytes, a last one without its line feed included.
 int lineCount(const std::string& bytes) {
     const auto feeds = std::count(bytes.begin(), bytes.end(), '\n');
     const bool cutShort = !bytes.empty() && bytes.back() != '\n';
     return static_cast<int>(feeds) + (cutShort ? 1 : 0);
+}
+
+// The same of a stream, of which nothing is kept.
+int lineCount(std::istream& in) {
+    long long lines = 0;
+    char last = '\n';
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        const auto got = in.gcount();
+        lines += std::count(chunk, chunk + got, '\n');
+        last = chunk[got - 1];
+    }
+    return static_cast<int>(lines + (last != '\n' ? 1 : 0));
 }
 
 void printFrame(const tb::Frame& frame) {
@@ -100,37 +128,51 @@ void printMessage(const tb::SpriteDiagnostic& diagnostic) {
 }
 
 // The engine reads a file by its name; a pipe can be read only once, so its bytes are read here
-// and given to the same reader as a file of those bytes would be.
-tb::SpriteFileResult readSpriteFile(const fs::path& path, std::string& bytes) {
+// and given to the same reader as a file of those bytes would be. `lines`: how many the file
+// has; `cut`: a pipe or device went on past the most that is read of one.
+tb::SpriteFileResult readSpriteFile(const fs::path& path, int& lines, bool& cut) {
     const tb::SpriteFileParser parser(tb::SpriteFileParser::Detail::Explained);
     const std::string label = path.string();
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
+    lines = 0;
+    cut = false;
     if (fs::is_regular_file(status) || fs::is_directory(status) || !fs::exists(status)) {
         tb::SpriteFileResult result = parser.readFile(path.string(), label);
+        std::ifstream file(path, std::ios::binary);
         if (result.unreadable.empty())
-            bytes = readAll(path);
+            lines = lineCount(file);
         return result;
     }
-    bytes = readAll(path);
-    std::istringstream in(bytes);
+    std::string bytes = readAll(path, cut);
+    lines = lineCount(bytes);
+    // Read where they lie: a string stream would copy them.
+    struct Bytes : std::streambuf {
+        explicit Bytes(std::string& text) {
+            setg(text.data(), text.data(), text.data() + text.size());
+        }
+    } buffer(bytes);
+    std::istream in(&buffer);
     return parser.read(in, label, static_cast<long long>(bytes.size()), path.string());
 }
 
 // Checks one file; false when it gives no sprite, an empty frame or another problem.
 bool checkFile(const fs::path& path) {
-    std::string bytes;
-    const tb::SpriteFileResult result = readSpriteFile(path, bytes);
+    int lines = 0;
+    bool cut = false;
+    const tb::SpriteFileResult result = readSpriteFile(path, lines, cut);
     const tb::Sprite* sprite = result.sprite.get();
 
     std::cout << path.string() << ": " << (sprite ? "sprite" : "NO SPRITE") << "\n";
+    if (cut)
+        std::cout << "  only its first " << (mostBytes >> 20)
+                  << " MiB were read: it goes on past them, as no sprite file does\n";
     for (const tb::SpriteDiagnostic& problem : result.faults)
         printProblem(problem);
     const bool drawn = sprite && printSprite(*sprite, result.emptyFrameReasons);
-    const bool good = drawn && result.faults.empty();
+    const bool good = drawn && result.faults.empty() && !cut;
     if (!sprite && result.unreadable.empty())
-        std::cout << "  reading stopped after line " << result.linesRead << " of "
-                  << lineCount(bytes) << "\n";
+        std::cout << "  reading stopped after line " << result.linesRead << " of " << lines << "\n";
     for (const tb::SpriteDiagnostic& message : result.messages)
         printMessage(message);
     return good;
@@ -144,7 +186,9 @@ void printUsage(std::ostream& out) {
            "bars. Every message the reader logs is shown with its line, and each fault is named\n"
            "by its line: a row of the wrong length, a frame without its \"end\" line, a header\n"
            "line that is no key (lines beginning with # are comments), a colour name the engine\n"
-           "does not know, a last line without its line feed. A pipe may stand for a file.\n"
+           "does not know, a last line without its line feed, more frames declared than the\n"
+           "body holds, a line longer than 1 MiB (the reader stops there). A pipe may stand\n"
+           "for a file; at most 64 MiB of one are read.\n"
            "\n"
            "Exit status: 0 when every file gives a sprite without problems, 1 when any does\n"
            "not, 2 when the checker cannot run.\n";

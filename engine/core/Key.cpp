@@ -1,6 +1,5 @@
 #include <thrimble/Key.h>
 
-#include <array>
 #include <cctype>
 
 namespace tb {
@@ -8,7 +7,7 @@ namespace tb {
 namespace {
 
 // In the order of the enumeration, from Undefined (1) on.
-constexpr std::array<const char*, 86> keyNames = {
+constexpr const char* keyNames[] = {
     "Undefined",
     "Space",
     "Enter",
@@ -96,6 +95,9 @@ constexpr std::array<const char*, 86> keyNames = {
 };
 
 constexpr int firstCode = static_cast<int>(Key::Undefined);
+constexpr int nameCount = static_cast<int>(sizeof keyNames / sizeof keyNames[0]);
+static_assert(nameCount == keyCount - firstCode,
+              "every key has its name, in the enumeration's order");
 
 bool sameIgnoringCase(const std::string& text, const char* name) {
     std::size_t i = 0;
@@ -111,15 +113,15 @@ bool sameIgnoringCase(const std::string& text, const char* name) {
 
 std::string keyName(Key key) {
     const int index = static_cast<int>(key) - firstCode;
-    if (index < 0 || index >= static_cast<int>(keyNames.size()))
+    if (index < 0 || index >= nameCount)
         return "Undefined";
     return keyNames[index];
 }
 
 Key keyFromName(const std::string& name) {
-    for (std::size_t i = 1; i < keyNames.size(); ++i) {
+    for (int i = 1; i < nameCount; ++i) {
         if (sameIgnoringCase(name, keyNames[i]))
-            return static_cast<Key>(firstCode + static_cast<int>(i));
+            return static_cast<Key>(firstCode + i);
     }
     return Key::Undefined;
 }

@@ -135,8 +135,10 @@ void Platform::installStopSignals() {
 }
 
 void Platform::ignoreClosedOutput() {
-    // A write to a pipe nobody reads then fails with EPIPE, which the writers let pass.
+    // A write to a pipe nobody reads then fails with EPIPE, which the writers let pass; one past
+    // the file-size limit (`ulimit -f`) fails with EFBIG, which the log takes as a full disk.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool Platform::stopRequested() {

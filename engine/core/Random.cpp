@@ -33,12 +33,18 @@ void Random::seed(std::uint32_t newSeed) {
     seeded = true;
 }
 
+std::uint32_t Random::seedFromClock(const WallTime& time) {
+    // The count reaches 2,764,799,999 at the end of the 31st, past a signed int from the 24th
+    // at 20:31 on: it is summed wide, and below that it gives the seeds it always gave.
+    const std::int64_t minutes =
+        (static_cast<std::int64_t>(time.day) * 24 + time.hour) * 60 + time.minute;
+    const std::int64_t milliseconds = minutes * 60000 + time.second * 1000 + time.millisecond;
+    return static_cast<std::uint32_t>(milliseconds);
+}
+
 void Random::seedUnlessSeeded() {
-    if (!seeded) {
-        const WallTime now = Platform::wallClock();
-        seed(static_cast<std::uint32_t>(((now.day * 24 + now.hour) * 60 + now.minute) * 60000 +
-                                        now.second * 1000 + now.millisecond));
-    }
+    if (!seeded)
+        seed(seedFromClock(Platform::wallClock()));
     LogManager::getInstance().writeLog(1, "Random seed %u\n", currentSeed);
 }
 

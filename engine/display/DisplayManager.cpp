@@ -171,19 +171,16 @@ Vector DisplayManager::cellToPixel(Vector worldPosition) const {
                   (worldPosition.y - cornerRow) * cellHeight);
 }
 
-void DisplayManager::addGlyph(float column, float row, char character, Color color) {
-    detail::Mark mark;
-    mark.character = character;
-    mark.color = color;
-    mark.column = column;
-    mark.row = row;
-    picture->marks.push_back(mark);
-}
-
 int DisplayManager::drawCharacter(Vector worldPosition, char character, Color color) {
     if (!started)
         return -1;
-    addGlyph(worldPosition.x - cornerColumn, worldPosition.y - cornerRow, character, color);
+    // Written in place: a mark built aside and copied in is read back before its bytes have
+    // settled, which costs more than the rest of the call.
+    detail::Mark& mark = picture->marks.emplace_back();
+    mark.character = character;
+    mark.color = color;
+    mark.column = worldPosition.x - cornerColumn;
+    mark.row = worldPosition.y - cornerRow;
     return 0;
 }
 

@@ -62,7 +62,12 @@ int GameManager::startUp() {
         std::string reason = display.getFailureReason();
         if (reason.empty())
             reason = "the display manager did not start";
-        log.writeError("no window could be opened: %s", reason.c_str());
+        // The desktop's window is what a player misses; another backend says its own name.
+        const std::string name = display.getBackendName();
+        if (name == "sfml")
+            log.writeError("no window could be opened: %s", reason.c_str());
+        else
+            log.writeError("the %s backend could not open: %s", name.c_str(), reason.c_str());
         return -1;
     }
     if (!started || gameOver) {

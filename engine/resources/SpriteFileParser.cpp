@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -35,6 +36,9 @@ const std::string colorList = "black, red, green, yellow, blue, magenta, cyan an
 constexpr std::size_t headerKeep = 4096;
 // Enough of a body line to tell the section's closing line or "end" from any other line.
 constexpr std::size_t tokenKeep = 16;
+// No line of a sprite file is longer, a frame row included: at a longer one the reader stops, so
+// that an endless line (a device, a pipe) ends the reading instead of the reading never ending.
+constexpr long long longestLine = 1 << 20;
 constexpr std::size_t keepAll = std::numeric_limits<std::size_t>::max();
 // Before a pipe has been read, no count that is not negative can be ruled out.
 constexpr long long anyFrameCount = std::numeric_limits<long long>::max();
@@ -74,6 +78,7 @@ struct Line {
     long long length = 0;   // of the whole line, counted the same way
     bool extracted = false; // anything at all was taken from the file, a line feed at least
     bool good = false;      // ended by a line feed; the reader loses a line without one
+    bool tooLong = false;   // longer than any line may be: the reader stopped inside it
 
     bool is(const std::string& token) const {
         return good && length == static_cast<long long>(token.size()) && text == token;
@@ -111,16 +116,23 @@ public:
                 line.good = true;
                 break;
             }
+            // Past the longest line even if a carriage return came next.
+            if (line.length > longestLine + 1) {
+                stop(line);
+                break;
+            }
         }
         if (line.extracted) {
             ++linesRead;
             bytesRead += line.length + (line.good ? 1 : 0);
         }
-        if (last == '\r') {
+        if (last == '\r' && !line.tooLong) {
             --line.length;
             if (static_cast<long long>(line.text.size()) > line.length)
                 line.text.pop_back();
         }
+        if (line.good && line.length > longestLine)
+            stop(line);
         if (line.text.size() > keep)
             line.text.resize(keep);
         return line;
@@ -130,6 +142,15 @@ public:
     long long bytesRead = 0;
 
 private:
+    // Nothing more is taken from the file: to the reader it ends inside this line.
+    void stop(Line& line) {
+        line.tooLong = true;
+        line.good = false;
+        buffer = nullptr;
+        at = 0;
+        end = 0;
+    }
+
     // Takes what the stream has ready, waiting only when it has nothing (as a pipe may).
     bool refill() {
         using traits = std::char_traits<char>;
@@ -160,19 +181,18 @@ private:
 };
 
 // The frames of a body, read as its lines come, one line in front at a time: each frame takes
-// height rows of exactly width characters and an "end" line. A frame that fails leaves the line
-// it failed on in front, so one that fails before taking any line leaves every later frame the
-// same front and the same fate; from there on the outcome is only counted.
+// height rows of exactly width characters and an "end" line. The body holds a frame while a line
+// is left for it. A frame that fails leaves the line it failed on in front, so one that fails
+// before taking any line leaves every later frame the same front and the same fate: those, like
+// the frames for which no line is left, are more than the body holds, and are only counted.
 class FrameReading {
 public:
     // The frames' messages go to the end of messages, where they stay unless taken back.
-    // countChecked: the frame count has been held against the file's size, so that room for
-    // every frame can be made at once.
-    FrameReading(int width, int height, int frames, bool explain, bool countChecked,
+    FrameReading(int width, int height, int frames, bool explain,
                  std::vector<SpriteDiagnostic>& messages)
         : width(width), height(height), explain(explain), messages(messages),
           firstMessage(messages.size()) {
-        restart(frames, countChecked);
+        restart(frames);
     }
 
     // Takes back the messages of the frames read so far, as when the reader drops the body.
@@ -183,30 +203,25 @@ public:
     }
 
     // Starts again over no lines at all, as when the reader dropped the body.
-    void restart(int frameCount, bool countChecked) {
+    void restart(int frameCount) {
         left = std::max(frameCount, 0);
-        waiting = {};
-        sprite.reset();
-        // A count known to fit gets its sprite at once, and the frames go straight into it.
-        if (countChecked)
-            sprite = std::make_unique<Sprite>(frameCount);
+        made = {};
         dropMessages();
         firstMessage = messages.size();
         reasons.clear();
-        sameAsLast = 0;
+        beyondBody = 0;
         startNext();
     }
 
-    // The sprite of the frames read so far, with room for capacity frames.
-    std::unique_ptr<Sprite> takeSprite(int capacity) {
-        if (!sprite) {
-            sprite = std::make_unique<Sprite>(capacity);
-            for (Frame& frame : waiting)
-                sprite->addFrame(std::move(frame));
-            waiting = {};
-        }
-        return std::move(sprite);
+    // A sprite of the frames the body held, with room for those alone.
+    std::unique_ptr<Sprite> takeSprite() {
+        auto sprite = std::make_unique<Sprite>(static_cast<int>(made.size()));
+        for (; !made.empty(); made.pop_front())
+            sprite->addFrame(std::move(made.front()));
+        return sprite;
     }
+
+    int framesMade() const { return static_cast<int>(made.size()); }
 
     bool wantsLines() const { return left > 0; }
 
@@ -242,6 +257,11 @@ public:
     void finish(int closingLine) {
         const std::string bodyEnds = "the body ends at line " + std::to_string(closingLine);
         while (left > 0) {
+            if (row == 0 && !tookLine) {
+                beyondBody = left;
+                left = 0;
+                return;
+            }
             // With no lines left, rows of width 0 all match the nothing in front.
             if (row < height && width != 0) {
                 fail(closingLine, rowMismatch(0),
@@ -254,8 +274,8 @@ public:
 
     // Why each frame is empty, in order; empty text for a frame that is not.
     std::vector<std::string> reasons;
-    // Frames after these that all fail as the last one did.
-    long long sameAsLast = 0;
+    // The declared frames after those made, which the body did not hold.
+    long long beyondBody = 0;
 
 private:
     std::string rowMismatch(int received) const {
@@ -277,7 +297,7 @@ private:
         const bool tookNothing = !tookLine;
         startNext();
         if (tookNothing) {
-            sameAsLast = left;
+            beyondBody = left;
             left = 0;
         }
     }
@@ -290,12 +310,7 @@ private:
         startNext();
     }
 
-    void store(Frame frame) {
-        if (sprite)
-            sprite->addFrame(std::move(frame));
-        else
-            waiting.push_back(std::move(frame));
-    }
+    void store(Frame frame) { made.push_back(std::move(frame)); }
 
     void startNext() {
         row = 0;
@@ -313,9 +328,9 @@ private:
     int row = 0;
     std::string characters;
     bool tookLine = false;
-    std::unique_ptr<Sprite> sprite;
-    // Frames read before their count could be held against the file's size (a pipe's).
-    std::vector<Frame> waiting;
+    // Kept apart until the body is done, so that the sprite's room is only what they need; in
+    // blocks that are never copied as they grow, and freed as the sprite takes them.
+    std::deque<Frame> made;
 };
 
 // One reading of one file: what the reader's rules make of it, line by line.
@@ -339,7 +354,7 @@ public:
             result.linesRead = source.linesRead;
             // The reader stops here; the checker still wants to hear of a broken body.
             if (explain && headerRead) {
-                FrameReading none(0, 0, 0, false, true, result.messages);
+                FrameReading none(0, 0, 0, false, result.messages);
                 readBody(none, 0, false);
             }
             return std::move(result);
@@ -348,7 +363,7 @@ public:
         if (transparency == -1)
             transparency = 0;
 
-        FrameReading body(width, height, frames, explain, sizeKnown, result.messages);
+        FrameReading body(width, height, frames, explain, result.messages);
         const bool bodyRead = readBody(body, width, true);
         result.linesRead = source.linesRead;
         // A pipe's length is known only once it has been read: its frames can lie only in what
@@ -360,20 +375,20 @@ public:
         if (bodyRead) {
             body.finish(closingLine);
         } else {
-            body.restart(frames, true);
+            body.restart(frames);
             body.finish(0);
-            std::fill(body.reasons.begin(), body.reasons.end(),
-                      "the body could not be read (see above)");
         }
+        sayBeyondBody(frames, body, bodyRead);
 
-        std::unique_ptr<Sprite> sprite = body.takeSprite(frames);
+        std::unique_ptr<Sprite> sprite = body.takeSprite();
         sprite->setWidth(width);
         sprite->setHeight(height);
         sprite->setTransparency(static_cast<char>(transparency & 0xff));
         sprite->setSlowdown(slowdown);
         sprite->setColor(SpriteFileParser::colorFromName(colorText));
         sprite->setLabel(label);
-        addSameAsLast(*sprite, body);
+        if (explain)
+            result.emptyFrameReasons = std::move(body.reasons);
         result.sprite = std::move(sprite);
         return std::move(result);
     }
@@ -387,7 +402,14 @@ private:
 
     Line readSpriteLine(std::size_t keep, bool logged) {
         Line line = source.next(explain ? keepAll : keep);
-        if (!line.good && logged)
+        if (!logged || line.good)
+            return line;
+        if (line.tooLong)
+            message(line.number,
+                    formatted("Error: Line %d of sprite file %s is longer than %lld characters; "
+                              "the file is read no further\n",
+                              line.number, fileName.c_str(), longestLine));
+        else
             message(line.number, "Error getting line\n");
         return line;
     }
@@ -559,20 +581,19 @@ private:
         }
     }
 
-    // The frames after the last one read that fail as it did, with their messages and reasons.
-    void addSameAsLast(Sprite& sprite, FrameReading& outcome) {
-        if (explain)
-            result.emptyFrameReasons = std::move(outcome.reasons);
-        if (outcome.sameAsLast == 0)
+    // The declared frames that the body did not hold are not made: said once, not once each.
+    void sayBeyondBody(int frames, const FrameReading& body, bool bodyRead) {
+        if (body.beyondBody == 0)
             return;
-        const SpriteDiagnostic last = result.messages.back();
-        const std::string lastReason = explain ? result.emptyFrameReasons.back() : "";
-        for (long long i = 0; i < outcome.sameAsLast; ++i) {
-            sprite.addFrame(Frame());
-            result.messages.push_back(last);
-            if (explain)
-                result.emptyFrameReasons.push_back(lastReason);
-        }
+        const int made = body.framesMade();
+        message(keyLine(Frames),
+                formatted("Error: Sprite with label %s declares %d frames but its body holds %d; "
+                          "no more are made\n",
+                          label.c_str(), frames, made));
+        fault(keyLine(Frames), "the header declares " + std::to_string(frames) + " frames, but " +
+                                   (bodyRead ? "the body holds " + std::to_string(made)
+                                             : "the body could not be read (see above)") +
+                                   ", so the sprite has " + std::to_string(made));
     }
 
     // Why a section was dropped, in words for the sprite's author.
@@ -589,6 +610,12 @@ private:
             fault(0, "the file ends " + (opening ? "before the line " + inQuotes(openingLine)
                                                  : "inside the " + section + ", before its line " +
                                                        inQuotes("</" + name + ">")));
+            return;
+        }
+        if (line.tooLong) {
+            fault(line.number, "the line is longer than " + std::to_string(longestLine) +
+                                   " characters, which no line of a sprite file may be: the "
+                                   "reader stops there");
             return;
         }
         if (!line.good) {

@@ -55,7 +55,7 @@ bool HeadlessBackend::open(const PictureShape& pictureShape, const std::string&,
     nextScheduled = 0;
     if (!readScript(scriptToRead(), failure))
         return false;
-    cells.assign(static_cast<std::size_t>(shape.cellsAcross * shape.cellsDown), headless::Cell{});
+    cells.assign(static_cast<std::size_t>(shape.cellsAcross * shape.cellsDown), Stored{});
     waiting.clear();
     frames = 0;
     focused = true;
@@ -80,13 +80,16 @@ bool HeadlessBackend::readScript(const std::string& script, std::string& failure
             const std::size_t end = item.find('\n');
             line = item.substr(0, end);
             item = end == std::string::npos ? "" : item.substr(end + 1);
+            const std::size_t first = line.find_first_not_of(" \t\r");
+            line = first == std::string::npos
+                       ? ""
+                       : line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
             std::istringstream words(line);
             long pass = 0;
             std::string verb;
-            if (!(words >> pass)) {
-                if (line.find_first_not_of(" \t\r") == std::string::npos)
-                    continue;
-            }
+            if (line.empty())
+                continue;
+            words >> pass;
             ++number;
             const std::string where =
                 " (item " + std::to_string(number) + " of the scripted input: \"" + line + "\")";
@@ -186,28 +189,34 @@ void HeadlessBackend::present(const Picture& picture) {
         return;
     ++frames;
     const int across = shape.cellsAcross, down = shape.cellsDown;
-    std::fill(cells.begin(), cells.end(), headless::Cell{' ', Color::White, picture.background});
+    background = picture.background;
+    const auto code = [](Color color) { return static_cast<unsigned char>(color); };
     for (const Mark& mark : picture.marks) {
-        // A glyph between cells belongs to the cell its middle is nearest.
-        const int column = static_cast<int>(std::floor(mark.column + 0.5f));
-        const int row = static_cast<int>(std::floor(mark.row + 0.5f));
         if (mark.kind == Mark::Kind::Glyph) {
+            // A glyph between cells belongs to the cell its middle is nearest; on the grid, the
+            // cut of a non-negative number is its floor, and anything else is off the grid.
+            const float x = mark.column + 0.5f, y = mark.row + 0.5f;
             // White space draws nothing over what is there, as on a screen.
-            if (mark.character == ' ' || column < 0 || row < 0 || column >= across || row >= down)
+            if (mark.character == ' ' || !(x >= 0 && y >= 0 && x < across && y < down))
                 continue;
-            headless::Cell& at = cells[static_cast<std::size_t>(row * across + column)];
+            Stored& at =
+                cells[static_cast<std::size_t>(static_cast<int>(y) * across + static_cast<int>(x))];
+            if (at.frame != frames)
+                at = Stored{frames, ' ', 0, code(background), false};
             at.character = mark.character;
-            at.color = mark.color;
+            at.color = code(mark.color);
             at.bold = mark.bold;
             continue;
         }
+        const int column = static_cast<int>(std::floor(mark.column + 0.5f));
+        const int row = static_cast<int>(std::floor(mark.row + 0.5f));
         const int left = std::max(0, column), top = std::max(0, row);
         const int right = std::min(across, column + mark.columns);
         const int bottom = std::min(down, row + mark.rows);
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x)
                 cells[static_cast<std::size_t>(y * across + x)] =
-                    headless::Cell{' ', Color::White, mark.color};
+                    Stored{frames, ' ', code(Color::White), code(mark.color), false};
         }
     }
 }
@@ -216,7 +225,11 @@ headless::Cell HeadlessBackend::cell(int column, int row) const {
     if (!opened || column < 0 || row < 0 || column >= shape.cellsAcross || row >= shape.cellsDown ||
         cells.empty())
         return headless::Cell{};
-    return cells[static_cast<std::size_t>(row * shape.cellsAcross + column)];
+    const Stored& at = cells[static_cast<std::size_t>(row * shape.cellsAcross + column)];
+    if (at.frame != frames)
+        return headless::Cell{' ', Color::White, background, false};
+    return headless::Cell{at.character, static_cast<Color>(at.color),
+                          static_cast<Color>(at.background), at.bold};
 }
 
 PictureArea HeadlessBackend::pictureArea() const {

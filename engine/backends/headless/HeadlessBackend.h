@@ -36,6 +36,15 @@ public:
     Vector cellMiddle(int column, int row) const;
 
 private:
+    // A cell as kept: what the frame numbered `frame` drew there; a cell of an older frame is
+    // blank, so that a new frame need not clear the grid first.
+    struct Stored {
+        long frame = 0;
+        char character = ' ';
+        unsigned char color = 0;
+        unsigned char background = 0;
+        bool bold = false;
+    };
     struct Scheduled {
         long pass;
         InputEvent event;
@@ -48,7 +57,8 @@ private:
     bool opened = false;
     bool focused = true;
     long frames = 0;
-    std::vector<headless::Cell> cells;
+    std::vector<Stored> cells;
+    Color background = Color::Black;
     std::deque<InputEvent> waiting;
     std::vector<Scheduled> scheduled; // in pass order
     std::size_t nextScheduled = 0;

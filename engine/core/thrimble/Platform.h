@@ -46,7 +46,8 @@ public:
     // Asks the game loop to end after the pass in progress (from a signal handler) when the
     // program is interrupted, terminated or loses its terminal.
     static void installStopSignals();
-    // Lets the program go on when its standard output is a pipe that nobody reads any more.
+    // Lets the program go on when its standard output is a pipe that nobody reads any more, or
+    // a file it writes reaches the size limit of `ulimit -f`: the write fails instead.
     static void ignoreClosedOutput();
     static bool stopRequested();
     static void clearStopRequest();

@@ -6,6 +6,8 @@
 
 namespace tb {
 
+struct WallTime;
+
 class Random {
 public:
     // Starts the sequence from the seed; the same seed gives the same numbers.
@@ -13,6 +15,9 @@ public:
     // Seeds from the clock unless a seed was given; the game manager's startUp does this and
     // logs the seed, so that a run can be replayed.
     static void seedUnlessSeeded();
+    // The seed a reading of the clock gives: its day of the month, hour, minute, second and
+    // millisecond as one count of milliseconds.
+    static std::uint32_t seedFromClock(const WallTime& time);
     static std::uint32_t getSeed();
 
     // A whole number from 0 to count - 1, every one equally likely; 0 when count is below 1.

@@ -122,7 +122,6 @@ private:
 
     // The backend of the chosen name, made when first needed; false for a name not built in.
     bool makeChosenBackend();
-    void addGlyph(float column, float row, char character, Color color);
 
     std::unique_ptr<detail::Backend> backend;
     std::unique_ptr<detail::Picture> picture;
