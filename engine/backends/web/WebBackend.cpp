@@ -102,8 +102,9 @@ void WebBackend::listen(bool on) {
 int WebBackend::onKey(int type, const EmscriptenKeyboardEvent* key, void* backend) {
     auto* self = static_cast<WebBackend*>(backend);
     const std::string code = key->code;
-    // A held key repeats in the browser; the engine hears it go down once, as on the desktop.
-    if (key->repeat)
+    // A held key repeats in the browser; with repeat off the engine hears it go down once, as
+    // on the desktop.
+    if (key->repeat && !self->keyRepeat)
         return !isBrowserKey(code);
     InputEvent event;
     event.type = type == EMSCRIPTEN_EVENT_KEYDOWN ? InputEvent::Type::KeyPressed

@@ -41,6 +41,7 @@ public:
     void present(const Picture& picture) override;
     bool pollEvent(InputEvent& event) override;
     bool hasFocus() const override { return focused; }
+    void setKeyRepeat(bool repeat) override { keyRepeat = repeat; }
     void toggleFullScreen() override;
     void setTitle(const std::string& title) override;
     PictureArea pictureArea() const override { return area; }
@@ -78,6 +79,7 @@ private:
     std::deque<InputEvent> events;
     bool opened = false;
     bool focused = true;
+    bool keyRepeat = true;
     std::function<bool()> pass;
     std::function<void()> ending;
     int frameMilliseconds = 33;
