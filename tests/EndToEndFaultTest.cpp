@@ -324,4 +324,31 @@ TEST_F(EndToEndFaultTest, ALostXServerEndsWithStatusOneALineAndTheShutDownInTheL
     EXPECT_GE(removed, 28);
 }
 
+// The server killed while the program starts, before, during and after its window is made: the
+// program ends with status 1 and one line that says why, never by a signal.
+TEST_F(EndToEndFaultTest, AnXServerLostWhileTheGameStartsEndsWithOneLineAndStatusOne) {
+    const std::vector<std::string> reasons = {
+        "thrimble: no window could be opened: cannot open X display ",
+        "thrimble: no window could be opened: the X server went away while the window was being "
+        "made\n",
+        "thrimble: lost the connection to the X server; the game ends\n"};
+    for (int milliseconds : {5, 15, 25, 35, 50, 80, 150}) {
+        SCOPED_TRACE(milliseconds);
+        XServer early;
+        ASSERT_TRUE(early.running());
+        Game game({freshRunCopy("lost-early"), {}, {}, {}, {}});
+        usleep(static_cast<useconds_t>(milliseconds * 1000));
+        early.end();
+        const std::optional<int> status = game.waitForExit(20);
+        ASSERT_TRUE(status.has_value()) << "the program went on without its X server";
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
+        const std::string error = game.standardError();
+        EXPECT_EQ(testsupport::countOccurrences(error, "\n"), 1) << error;
+        const bool said = std::any_of(reasons.begin(), reasons.end(),
+                                      [&](const std::string& r) { return error.rfind(r, 0) == 0; });
+        EXPECT_TRUE(said) << error;
+    }
+}
+
 } // namespace

@@ -26,6 +26,12 @@ public:
     bool holdDesktop(std::string& failure);
     void releaseDesktop();
 
+    // Runs `make`, which makes the window, while the desktop is held. A display that goes away
+    // meanwhile can crash the graphics driver inside it (Mesa does not check what a dead X
+    // server answers); that crash is caught here, and false comes back with the reason, so that
+    // the start fails as without a display. Any other crash is left to end the process.
+    bool makeWindow(const std::function<void()>& make, std::string& failure);
+
     // Takes the window; false when the desktop cannot be reached.
     bool attach(sf::WindowHandle handle);
     void detach();

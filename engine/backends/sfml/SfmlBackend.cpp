@@ -177,10 +177,20 @@ bool SfmlBackend::open(const PictureShape& pictureShape, const std::string& titl
     // A driver without vertical sync says so through SFML whenever the window sets it, as
     // its constructor does too; nothing a player could act on.
     std::streambuf* const reports = sf::err().rdbuf(nullptr);
-    window = std::make_unique<sf::RenderWindow>(
-        sf::VideoMode(static_cast<unsigned>(shape.pixelsAcross),
-                      static_cast<unsigned>(shape.pixelsDown), 32),
-        sf::String::fromUtf8(title.begin(), title.end()), sf::Style::Default);
+    const bool made = desktop.makeWindow(
+        [&] {
+            window = std::make_unique<sf::RenderWindow>(
+                sf::VideoMode(static_cast<unsigned>(shape.pixelsAcross),
+                              static_cast<unsigned>(shape.pixelsDown), 32),
+                sf::String::fromUtf8(title.begin(), title.end()), sf::Style::Default);
+        },
+        failure);
+    if (!made) {
+        sf::err().rdbuf(reports);
+        // The half-made window would speak to the server as it went.
+        static_cast<void>(window.release());
+        return false;
+    }
     window->setMouseCursorVisible(false);
     window->setVerticalSyncEnabled(true);
     sf::err().rdbuf(reports);

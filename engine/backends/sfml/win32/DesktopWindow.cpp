@@ -99,6 +99,11 @@ bool DesktopWindow::holdDesktop(std::string& failure) {
 
 void DesktopWindow::releaseDesktop() {}
 
+bool DesktopWindow::makeWindow(const std::function<void()>& make, std::string&) {
+    make();
+    return true;
+}
+
 // Window handles keep to 32 bits on 64-bit Windows, so that 32-bit programs may share them.
 unsigned long DesktopWindow::numberOf(sf::WindowHandle handle) {
     return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(handle));

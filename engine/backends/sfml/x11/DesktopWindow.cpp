@@ -10,6 +10,11 @@
 #include <cstdlib>
 #include <string>
 
+#include <csetjmp>
+#include <csignal>
+
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 // Last, since Xlib defines macros (None, Bool, Status) that clash with names in SFML's headers.
@@ -124,6 +129,60 @@ void DesktopWindow::releaseDesktop() {
     if (system->held && !lostServer)
         XCloseDisplay(system->held);
     system->held = nullptr;
+}
+
+namespace {
+
+// The held connection's socket and where to return to, while a window is being made.
+int guardedSocket = -1;
+sigjmp_buf guardedReturn;
+struct sigaction previousSegv, previousBus;
+
+bool serverHungUp(int socket) {
+    pollfd watch{socket, POLLIN, 0};
+    if (poll(&watch, 1, 0) <= 0)
+        return false;
+    if (watch.revents & (POLLHUP | POLLERR))
+        return true;
+    char byte = 0;
+    return recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+extern "C" void onFaultWhileMaking(int number) {
+    if (guardedSocket >= 0 && serverHungUp(guardedSocket))
+        siglongjmp(guardedReturn, 1);
+    // Not the lost server's doing: the crash it is.
+    sigaction(SIGSEGV, &previousSegv, nullptr);
+    sigaction(SIGBUS, &previousBus, nullptr);
+    raise(number);
+}
+
+} // namespace
+
+bool DesktopWindow::makeWindow(const std::function<void()>& make, std::string& failure) {
+    if (!system->held) {
+        make();
+        return true;
+    }
+    struct sigaction guard {};
+    guard.sa_handler = onFaultWhileMaking;
+    sigemptyset(&guard.sa_mask);
+    guardedSocket = ConnectionNumber(system->held);
+    sigaction(SIGSEGV, &guard, &previousSegv);
+    sigaction(SIGBUS, &guard, &previousBus);
+    const bool crashed = sigsetjmp(guardedReturn, 1) != 0;
+    if (!crashed)
+        make();
+    sigaction(SIGSEGV, &previousSegv, nullptr);
+    sigaction(SIGBUS, &previousBus, nullptr);
+    guardedSocket = -1;
+    if (!crashed)
+        return true;
+    // Nothing more may be said to the server, or freed that speaks to it.
+    lostServer = true;
+    system->held = nullptr;
+    failure = "the X server went away while the window was being made";
+    return false;
 }
 
 bool DesktopWindow::attach(sf::WindowHandle handle) {
