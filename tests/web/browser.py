@@ -9,7 +9,6 @@ import base64
 import contextlib
 import functools
 import http.server
-import io
 import shutil
 import socketserver
 import tempfile
