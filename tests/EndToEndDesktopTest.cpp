@@ -464,7 +464,8 @@ TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAnd
         int status;
         std::string outStarts, errStarts; // an empty one must stay empty
     };
-    const std::string usage = "Usage: thrimble [--help] [--version] [--backend NAME]\n";
+    const std::string usage =
+        "Usage: thrimble [--help] [--version] [--backend NAME] [--terminal]\n";
     const std::string version = std::string("thrimble ") + THRIMBLE_VERSION + "\n";
     const std::vector<Case> cases = {
         {{"--help"}, 0, usage, ""},
@@ -478,6 +479,7 @@ TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAnd
         {{"--helpme"}, 2, "", "thrimble: unknown argument '--helpme'\n" + usage},
         {{"--backend"}, 2, "", "thrimble: --backend needs the name of a backend\n" + usage},
         {{"--backend", "headless", "extra"}, 2, "", "thrimble: unknown argument 'extra'\n" + usage},
+        {{"--terminal", "extra"}, 2, "", "thrimble: unknown argument 'extra'\n" + usage},
     };
     const XServer x;
     ASSERT_TRUE(x.running());
