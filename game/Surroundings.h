@@ -8,11 +8,20 @@
 // the reason in `problem`, when the program cannot run.
 bool settleSurroundings(std::string& problem);
 
+// What settleSurroundings had to do otherwise than usual (one line, without its line end), for
+// the log; empty when nothing.
+const std::string& noteOfSurroundings();
+
 // The folder of the log and of the other files of the player's state.
 std::string stateFolder();
 
 // Tells the user why the program cannot go on (one line, without its line end).
 void reportFatal(const std::string& message);
+
+// Tells the user a text they asked for (the usage, the version) or must read (a refused command
+// line) on standard output, or standard error for an error, where someone sees them; on
+// Windows otherwise in the console of the program that started it, or in a message box.
+void tellUser(const std::string& text, bool isError);
 
 // Where the program must be started and where its log goes, for --help.
 const char* usageOfSurroundings();

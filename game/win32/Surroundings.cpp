@@ -1,3 +1,6 @@
+// The game's surroundings on Windows: its data beside thrimble.exe, its log and lock in
+// %LOCALAPPDATA%\Thrimble, and what it tells a user who started it by a double click or from
+// cmd.exe. Paths are kept as std::filesystem's wide paths and passed on in UTF-8.
 #include "Surroundings.h"
 
 #include <thrimble/LogManager.h>
@@ -13,10 +16,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Set by scripts and tests that run the program without anyone to click a message away.
-constexpr const char* noMessageBoxVariable = "THRIMBLE_NO_MESSAGE_BOX";
+constexpr const wchar_t* noMessageBoxVariable = L"THRIMBLE_NO_MESSAGE_BOX";
 
-// Where settleSurroundings put the log.
+// Where settleSurroundings put the log, in UTF-8, and what it had to do instead.
 std::string settledState;
+std::string settledNote;
 
 fs::path programFolder() {
     std::wstring path(MAX_PATH, L'\0');
@@ -41,13 +45,31 @@ fs::path userStateFolder() {
     return fs::path(local) / L"Thrimble";
 }
 
-// Someone sees standard error when it is a console, a pipe or a file; a program started by a
-// double click has none of these.
-bool standardErrorIsSeen() {
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error == nullptr || error == INVALID_HANDLE_VALUE)
+// Someone sees a standard stream when it is a console, a pipe or a file; a program started by
+// a double click has none of these.
+bool isSeen(DWORD stream) {
+    const HANDLE handle = GetStdHandle(stream);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return false;
-    return GetFileType(error) != FILE_TYPE_UNKNOWN;
+    return GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+bool messageBoxesAllowed() {
+    const wchar_t* quiet = _wgetenv(noMessageBoxVariable);
+    return !quiet || !*quiet;
+}
+
+// A program of the desktop started from cmd.exe has no console of its own: it writes into its
+// parent's, when there is one.
+bool attachToParentConsole() {
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return false;
+    return std::freopen("CONOUT$", "w", stdout) && std::freopen("CONOUT$", "w", stderr);
+}
+
+void showBox(const std::string& text, UINT icon) {
+    const std::wstring wide = fs::u8path(text).wstring();
+    MessageBoxW(nullptr, wide.c_str(), L"Thrimble", MB_OK | icon);
 }
 
 } // namespace
@@ -73,8 +95,15 @@ bool settleSurroundings(std::string& problem) {
     if (!state.empty() && (fs::create_directories(state, error), fs::is_directory(state, error))) {
         tb::LogManager::getInstance().setFolder(state.u8string());
         settledState = state.u8string();
+        return true;
     }
+    settledNote = (state.empty() ? std::string("%LOCALAPPDATA%\\Thrimble") : state.u8string()) +
+                  " cannot be made; the log and the lock are beside the game";
     return true;
+}
+
+const std::string& noteOfSurroundings() {
+    return settledNote;
 }
 
 std::string stateFolder() {
@@ -87,11 +116,20 @@ std::string stateFolder() {
 void reportFatal(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
-    const char* quiet = std::getenv(noMessageBoxVariable);
-    if ((quiet && *quiet) || standardErrorIsSeen())
+    if (messageBoxesAllowed() && !isSeen(STD_ERROR_HANDLE))
+        showBox(message, MB_ICONERROR);
+}
+
+void tellUser(const std::string& text, bool isError) {
+    const DWORD stream = isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+    if (isSeen(stream) || attachToParentConsole()) {
+        std::FILE* to = isError ? stderr : stdout;
+        std::fputs(text.c_str(), to);
+        std::fflush(to);
         return;
-    const std::wstring text = fs::u8path(message).wstring();
-    MessageBoxW(nullptr, text.c_str(), L"Thrimble", MB_OK | MB_ICONERROR);
+    }
+    if (messageBoxesAllowed())
+        showBox(text, isError ? MB_ICONERROR : MB_ICONINFORMATION);
 }
 
 const char* usageOfSurroundings() {
