@@ -20,20 +20,18 @@ std::string whereItRuns() {
     return usageOfSurroundings();
 }
 
-void printUsage(std::FILE* to) {
-    std::fprintf(to,
-                 "Usage: thrimble [--help] [--version]\n"
-                 "\n"
-                 "The letter hunt: touch the flying letters from B to Z in order.\n"
-                 "Space starts a game, W A S D steer, Escape released in a game returns to the\n"
-                 "start screen and Escape on the start screen quits. F11 or Alt+Enter switches\n"
-                 "full screen. The game pauses while its window does not have the focus.\n"
-                 "\n"
-                 "%s"
-                 "\n"
-                 "  -h, --help     print this text and exit\n"
-                 "  -v, --version  print the version and exit\n",
-                 whereItRuns().c_str());
+std::string usage() {
+    return "Usage: thrimble [--help] [--version]\n"
+           "\n"
+           "The letter hunt: touch the flying letters from B to Z in order.\n"
+           "Space starts a game, W A S D steer, Escape released in a game returns to the\n"
+           "start screen and Escape on the start screen quits. F11 or Alt+Enter switches\n"
+           "full screen. The game pauses while its window does not have the focus.\n"
+           "\n" +
+           whereItRuns() +
+           "\n"
+           "  -h, --help     print this text and exit\n"
+           "  -v, --version  print the version and exit\n";
 }
 
 bool isOneOf(const char* argument, const char* shortName, const char* longName) {
@@ -45,18 +43,18 @@ bool isOneOf(const char* argument, const char* shortName, const char* longName) 
 std::optional<int> answerCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         if (isOneOf(argv[i], "-h", "--help")) {
-            printUsage(stdout);
+            tellUser(usage(), false);
             return 0;
         }
         if (isOneOf(argv[i], "-v", "--version")) {
-            std::printf("thrimble %s\n", THRIMBLE_VERSION);
+            tellUser(std::string("thrimble ") + THRIMBLE_VERSION + "\n", false);
             return 0;
         }
     }
     if (argc <= 1)
         return std::nullopt;
-    // The game reads no arguments: a mistyped option must not start it as if it were right.
-    std::fprintf(stderr, "thrimble: unknown argument '%s'\n", argv[1]);
-    printUsage(stderr);
+    // The game reads no arguments: a mistyped option, or a file dropped on the program, must
+    // not start it as if it were right.
+    tellUser(std::string("thrimble: unknown argument '") + argv[1] + "'\n" + usage(), true);
     return usageStatus;
 }
