@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,27 +34,28 @@ std::string usage() {
            "  -v, --version  print the version and exit\n";
 }
 
-bool isOneOf(const char* argument, const char* shortName, const char* longName) {
-    return std::strcmp(argument, shortName) == 0 || std::strcmp(argument, longName) == 0;
+bool isOneOf(const std::string& argument, const char* shortName, const char* longName) {
+    return argument == shortName || argument == longName;
 }
 
 } // namespace
 
 std::optional<int> answerCommandLine(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (isOneOf(argv[i], "-h", "--help")) {
+    const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+    for (const std::string& argument : arguments) {
+        if (isOneOf(argument, "-h", "--help")) {
             tellUser(usage(), false);
             return 0;
         }
-        if (isOneOf(argv[i], "-v", "--version")) {
+        if (isOneOf(argument, "-v", "--version")) {
             tellUser(std::string("thrimble ") + THRIMBLE_VERSION + "\n", false);
             return 0;
         }
     }
-    if (argc <= 1)
+    if (arguments.empty())
         return std::nullopt;
     // The game reads no arguments: a mistyped option, or a file dropped on the program, must
     // not start it as if it were right.
-    tellUser(std::string("thrimble: unknown argument '") + argv[1] + "'\n" + usage(), true);
+    tellUser("thrimble: unknown argument '" + arguments.front() + "'\n" + usage(), true);
     return usageStatus;
 }

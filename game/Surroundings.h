@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Readies the working directory and the log's place before the engine starts; false, with
 // the reason in `problem`, when the program cannot run.
@@ -17,6 +18,10 @@ std::string stateFolder();
 
 // Tells the user why the program cannot go on (one line, without its line end).
 void reportFatal(const std::string& message);
+
+// The program's arguments after its name, in UTF-8 (Windows hands main them in the ANSI code
+// page, where a file's name may not fit).
+std::vector<std::string> commandLineArguments(int argc, const char* const* argv);
 
 // Tells the user a text they asked for (the usage, the version) or must read (a refused command
 // line) on standard output, or standard error for an error, where someone sees them; on

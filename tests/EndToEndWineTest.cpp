@@ -463,6 +463,108 @@ TEST_F(EndToEndWineTest, BrokenFolderNoSoundDeviceAndAMissingSprite) {
     }
 }
 
+// What a console shows, without its control sequences (the cursor hidden and shown, the title)
+// and carriage returns.
+std::string consoleText(const std::string& raw) {
+    static const std::regex control("\x1b\\[[?0-9;]*[A-Za-z]|\x1b\\][^\x07]*\x07");
+    return withoutCarriageReturns(std::regex_replace(raw, control, ""));
+}
+
+// The usage as every refusal and --help tell it, up to its options.
+const std::string usageStart = "Usage: thrimble [--help] [--version]\n\nThe letter hunt:";
+const std::string usageEnd = "  -v, --version  print the version and exit\n";
+
+// Started from cmd.exe, a program of the desktop gets no standard handles: --help, --version
+// and a refused argument reach the console it was started from all the same. A file's name
+// outside ASCII reaches it whole (main is handed it in the ANSI code page).
+TEST_F(EndToEndWineTest, TheCommandLineIsAnsweredInTheConsoleItCameFrom) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::string start; // what the console shows first
+        bool usage;        // and then the usage
+    };
+    const std::string dropped = "C:\\users\\Jörg\\Notizen für heute.txt";
+    const Case cases[] = {
+        {"--help", {"--help"}, 0, "", true},
+        {"--version", {"--version"}, 0, std::string("thrimble ") + THRIMBLE_VERSION + "\n", false},
+        {"an unknown option", {"--bogus"}, 2, "thrimble: unknown argument '--bogus'\n", true},
+        {"a file's name", {dropped}, 2, "thrimble: unknown argument '" + dropped + "'\n", true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        WineRun run("console");
+        ASSERT_TRUE(run.ready());
+        fs::copy_file(THRIMBLE_CONSOLE_PARENT, run.gameFolder() / "ConsoleParent.exe");
+        std::string command = "'" + std::string(THRIMBLE_WINE_RUN) + "' '" +
+                              (run.gameFolder() / "ConsoleParent.exe").string() + "' '" +
+                              WineRun::windowsPath(run.gameFolder() / "thrimble.exe") + "'";
+        for (const std::string& argument : each.arguments)
+            command += " '" + argument + "'";
+        // A terminal of its own (script), since Wine's console writes to a terminal only.
+        const fs::path shown = run.gameFolder() / "console.txt";
+        std::string quoted;
+        for (const char c : command)
+            quoted += c == '"' || c == '\\' || c == '$' || c == '`' ? std::string("\\") + c
+                                                                    : std::string(1, c);
+        const int status =
+            shell("THRIMBLE_WINE_PREFIX='" + run.prefix().string() +
+                      "' THRIMBLE_WINE_SECONDS=120 timeout 150 script -q -e -c \"" + quoted +
+                      "\" /dev/null </dev/null >'" + shown.string() + "' 2>&1",
+                  180);
+        EXPECT_EQ(status, each.status);
+        const std::string text = consoleText(readAll(shown));
+        if (!each.usage) {
+            EXPECT_EQ(text, each.start);
+            continue;
+        }
+        EXPECT_EQ(text.substr(0, each.start.size() + usageStart.size()), each.start + usageStart)
+            << text;
+        ASSERT_GE(text.size(), usageEnd.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - usageEnd.size()), usageEnd) << text;
+    }
+}
+
+// Started by a double click (no console at all), with a file dropped on it or an option it does
+// not know: the usage waits in a box with the error icon until the player answers it, and the
+// program ends with status 2.
+TEST_F(EndToEndWineTest, ADroppedFileOrAnUnknownOptionIsAnsweredInAMessageBox) {
+    ASSERT_TRUE(x.running());
+    for (const char* argument : {"C:\\users\\Jörg\\Notizen für heute.txt", "--bogus"}) {
+        SCOPED_TRACE(argument);
+        WineRun run("box");
+        ASSERT_TRUE(run.ready());
+        // The argument after the program, which the options put last.
+        Game game({run.gameFolder(),
+                   {"sh", "-c", "exec \"$@\" \"$DROPPED\"", "sh", THRIMBLE_WINE_RUN, "start",
+                    "/wait", "/unix"},
+                   {{"THRIMBLE_WINE_PREFIX", run.prefix().string()},
+                    {"THRIMBLE_WINE_SECONDS", "120"},
+                    {"DROPPED", argument}},
+                   {},
+                   run.gameFolder() / "thrimble.exe"});
+        const Window box = Window::find(90);
+        ASSERT_TRUE(box.found()) << "no message box; " << errorStart(game);
+        ASSERT_TRUE(box.placeAndFocus());
+        const sf::Image shown = box.capture();
+        // The usage's lines make it taller than a line or two would.
+        EXPECT_GT(shown.getSize().y, 250u);
+        EXPECT_LT(shown.getSize().x, 768u);
+        EXPECT_GT(countHue(shown,
+                           sf::IntRect(0, 0, static_cast<int>(shown.getSize().x),
+                                       static_cast<int>(shown.getSize().y)),
+                           Hue::Red),
+                  50)
+            << "no error icon in the box";
+        EXPECT_FALSE(game.waitForExit(2).has_value()) << "the box did not wait for the player";
+        ASSERT_TRUE(keyPress("Return"));
+        const std::optional<int> status = game.waitForExit(60);
+        ASSERT_TRUE(status && WIFEXITED(*status)) << "the box's OK did not end the program";
+        EXPECT_EQ(WEXITSTATUS(*status), 2);
+    }
+}
+
 TEST_F(EndToEndWineTest, PassesUnderWineAreSpacedByTheFrameTime) {
     ASSERT_TRUE(x.running());
     WineRun run("pacing");

@@ -28,6 +28,10 @@ const char* usageOfSurroundings() {
            "build/run); it writes its log Debugthrimble.log there.\n";
 }
 
+std::vector<std::string> commandLineArguments(int argc, const char* const* argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 void tellUser(const std::string& text, bool isError) {
     std::fputs(text.c_str(), isError ? stderr : stdout);
 }

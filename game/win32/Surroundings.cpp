@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace fs = std::filesystem;
 
@@ -21,6 +23,29 @@ constexpr const wchar_t* noMessageBoxVariable = L"THRIMBLE_NO_MESSAGE_BOX";
 // Where settleSurroundings put the log, in UTF-8, and what it had to do instead.
 std::string settledState;
 std::string settledNote;
+
+// UTF-8 to UTF-16 for the wide calls and back; an invalid sequence becomes U+FFFD rather than
+// an exception (as std::filesystem's conversions throw).
+std::wstring wideOf(const std::string& text) {
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string narrowOf(const std::wstring& wide) {
+    if (wide.empty())
+        return {};
+    const int size = static_cast<int>(wide.size());
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
 
 fs::path programFolder() {
     std::wstring path(MAX_PATH, L'\0');
@@ -59,17 +84,27 @@ bool messageBoxesAllowed() {
     return !quiet || !*quiet;
 }
 
-// A program of the desktop started from cmd.exe has no console of its own: it writes into its
-// parent's, when there is one.
-bool attachToParentConsole() {
-    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+// A program of the desktop started from cmd.exe has no standard handles: it writes into its
+// parent's console, when there is one, through the console's own wide call.
+bool writeToParentConsole(const std::string& text) {
+    // Denied when a console is attached already, as Wine attaches its own to every program.
+    if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED)
         return false;
-    return std::freopen("CONOUT$", "w", stdout) && std::freopen("CONOUT$", "w", stderr);
+    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        return false;
+    const std::wstring wide = wideOf(text);
+    DWORD written = 0;
+    const bool wrote =
+        WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+        written == wide.size();
+    CloseHandle(console);
+    return wrote;
 }
 
 void showBox(const std::string& text, UINT icon) {
-    const std::wstring wide = fs::u8path(text).wstring();
-    MessageBoxW(nullptr, wide.c_str(), L"Thrimble", MB_OK | icon);
+    MessageBoxW(nullptr, wideOf(text).c_str(), L"Thrimble", MB_OK | icon);
 }
 
 } // namespace
@@ -120,14 +155,28 @@ void reportFatal(const std::string& message) {
         showBox(message, MB_ICONERROR);
 }
 
+// From the wide command line: what main was handed is in the ANSI code page.
+std::vector<std::string> commandLineArguments(int, const char* const*) {
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide)
+        return arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(narrowOf(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
 void tellUser(const std::string& text, bool isError) {
-    const DWORD stream = isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
-    if (isSeen(stream) || attachToParentConsole()) {
+    if (isSeen(isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE)) {
         std::FILE* to = isError ? stderr : stdout;
         std::fputs(text.c_str(), to);
         std::fflush(to);
         return;
     }
+    if (writeToParentConsole(text))
+        return;
     if (messageBoxesAllowed())
         showBox(text, isError ? MB_ICONERROR : MB_ICONINFORMATION);
 }
@@ -136,6 +185,6 @@ const char* usageOfSurroundings() {
     return "It finds Sprites\\, Fonts\\ and Audio\\ beside thrimble.exe, wherever it is started\n"
            "from, and writes its log Debugthrimble.log into %LOCALAPPDATA%\\Thrimble.\n"
            "A fault that stops it before a game is said on standard error and, when no one\n"
-           "sees standard error (a double click), in a message box; THRIMBLE_NO_MESSAGE_BOX=1\n"
-           "leaves the box out.\n";
+           "sees standard error (a double click), in a message box;\n"
+           "THRIMBLE_NO_MESSAGE_BOX=1 leaves the box out.\n";
 }
