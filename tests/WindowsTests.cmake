@@ -3,7 +3,7 @@
 # the real program under Wine run from the Linux build (THRIMBLE_WINDOWS_BUILD there).
 find_package(GTest REQUIRED)
 set(THRIMBLE_TEST_ROOT ${PROJECT_BINARY_DIR}/testrun)
-foreach(name LogManagerTest ClockTest ObjectTest WorldManagerTest WorldDifferentialTest EventTest)
+foreach(name LogManagerTest ClockTest PlatformFilesTest ObjectTest WorldManagerTest WorldDifferentialTest EventTest)
   add_executable(${name} ${name}.cpp)
   target_link_libraries(${name} PRIVATE thrimble_game GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
