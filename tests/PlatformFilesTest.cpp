@@ -1,6 +1,8 @@
 // The platform layer's files by UTF-8 paths, on Linux and (built for Windows, under Wine) on
 // Windows, where only its wide calls reach a name outside the ANSI code page: the log's stream,
-// the log in a folder of such a name, and the single-copy lock with its note.
+// the log in a folder of such a name, the single-copy lock with its note, and the stream SFML
+// reads sounds and music through.
+#include <thrimble/FileStream.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/Platform.h>
 
@@ -80,6 +82,34 @@ TEST_F(PlatformFilesTest, TheLogIsWrittenIntoAFolderOfAnyName) {
         EXPECT_NE(text.find("Message: LOG MANAGER STARTED\n"), std::string::npos) << text;
         EXPECT_NE(text.find(std::string("Message: in ") + name + "\n"), std::string::npos) << text;
     }
+}
+
+TEST_F(PlatformFilesTest, AFileStreamReadsSeeksAndSizesAFileOfAnyName) {
+    const std::string bytes = "ID3 and then some bytes of a sound";
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string folder = root + "/" + name;
+        ASSERT_TRUE(fs::create_directories(fs::u8path(folder)));
+        const std::string path = folder + "/" + name + ".mp3";
+        std::ofstream(fs::u8path(path), std::ios::binary) << bytes;
+        tb::FileStream stream;
+        ASSERT_TRUE(stream.open(path));
+        EXPECT_EQ(stream.getSize(), static_cast<sf::Int64>(bytes.size()));
+        char start[4] = {};
+        EXPECT_EQ(stream.read(start, 3), 3);
+        EXPECT_EQ(std::string(start), "ID3");
+        EXPECT_EQ(stream.tell(), 3);
+        EXPECT_EQ(stream.seek(8), 8);
+        std::string rest(bytes.size(), '\0');
+        EXPECT_EQ(stream.read(rest.data(), static_cast<sf::Int64>(rest.size())),
+                  static_cast<sf::Int64>(bytes.size() - 8));
+        EXPECT_EQ(rest.substr(0, bytes.size() - 8), bytes.substr(8));
+    }
+    tb::FileStream missing;
+    EXPECT_FALSE(missing.open(root + "/no such file.mp3"));
+    char byte = 0;
+    EXPECT_EQ(missing.read(&byte, 1), -1);
+    EXPECT_EQ(missing.getSize(), -1);
 }
 
 // One lock a process: the last case of a table would only find the first one's held.

@@ -5,7 +5,7 @@
 namespace tb {
 
 int MusicResource::load(std::string fileName) {
-    if (!music.openFromFile(fileName)) {
+    if (!stream.open(fileName) || !music.openFromStream(stream)) {
         LogManager::getInstance().writeLog(3, "Failed to find music with file name %s\n",
                                            fileName.c_str());
         return -1;

@@ -1,5 +1,6 @@
 #include <thrimble/SoundResource.h>
 
+#include <thrimble/FileStream.h>
 #include <thrimble/LogManager.h>
 
 namespace tb {
@@ -10,7 +11,8 @@ SoundResource::~SoundResource() {
 }
 
 int SoundResource::load(std::string fileName) {
-    if (!buffer.loadFromFile(fileName)) {
+    FileStream file;
+    if (!file.open(fileName) || !buffer.loadFromStream(file)) {
         LogManager::getInstance().writeLog(3, "Failed to find sound with file name %s\n",
                                            fileName.c_str());
         return -1;

@@ -2,6 +2,8 @@
 // The resource manager owns every record; callers play the music it hands out.
 #pragma once
 
+#include <thrimble/FileStream.h>
+
 #include <SFML/Audio/Music.hpp>
 
 #include <string>
@@ -24,6 +26,8 @@ public:
     sf::Music* getMusic() { return &music; }
 
 private:
+    // Before the music, which reads it until it is destroyed.
+    FileStream stream;
     sf::Music music;
     std::string label;
 };
