@@ -116,24 +116,26 @@ bool settleSurroundings(std::string& problem) {
     const fs::path folder = programFolder();
     std::error_code error;
     if (folder.empty() || !fs::is_directory(folder / "Sprites", error)) {
-        problem = "thrimble: no Sprites folder beside thrimble.exe in " + folder.u8string() +
+        problem = "thrimble: no Sprites folder beside thrimble.exe in " +
+                  narrowOf(folder.wstring()) +
                   ": unpack the whole zip and start thrimble.exe in the folder it makes";
         return false;
     }
     fs::current_path(folder, error);
     if (error) {
-        problem = "thrimble: cannot enter " + folder.u8string() + ": " + error.message();
+        problem = "thrimble: cannot enter " + narrowOf(folder.wstring()) + ": " + error.message();
         return false;
     }
     const fs::path state = userStateFolder();
     // Without a state folder the log is written beside the data, as on other systems.
     if (!state.empty() && (fs::create_directories(state, error), fs::is_directory(state, error))) {
-        tb::LogManager::getInstance().setFolder(state.u8string());
-        settledState = state.u8string();
+        tb::LogManager::getInstance().setFolder(narrowOf(state.wstring()));
+        settledState = narrowOf(state.wstring());
         return true;
     }
-    settledNote = (state.empty() ? std::string("%LOCALAPPDATA%\\Thrimble") : state.u8string()) +
-                  " cannot be made; the log and the lock are beside the game";
+    settledNote =
+        (state.empty() ? std::string("%LOCALAPPDATA%\\Thrimble") : narrowOf(state.wstring())) +
+        " cannot be made; the log and the lock are beside the game";
     return true;
 }
 
@@ -145,7 +147,7 @@ std::string stateFolder() {
     if (!settledState.empty())
         return settledState;
     std::error_code error;
-    return fs::current_path(error).u8string();
+    return narrowOf(fs::current_path(error).wstring());
 }
 
 void reportFatal(const std::string& message) {
