@@ -71,6 +71,10 @@ int runGame(tb::GameManager& game) {
         return 1;
     }
     leaveWindowForSecondCopies();
+    // The log manager has said so on standard error, which a double click leaves unseen.
+    if (!log.isStarted())
+        warnUnseen("thrimble: the log cannot be written in " + stateFolder() +
+                   "; the game goes on without a log");
     if (!noteOfSurroundings().empty())
         log.writeError("%s", noteOfSurroundings().c_str());
     std::srand(static_cast<unsigned>(std::time(nullptr)));

@@ -28,5 +28,10 @@ std::vector<std::string> commandLineArguments(int argc, const char* const* argv)
 // Windows otherwise in the console of the program that started it, or in a message box.
 void tellUser(const std::string& text, bool isError);
 
+// Tells a user who sees no standard error (on Windows, after a double click) of a fault that the
+// program goes on despite and that the engine has said on standard error already: in a box that
+// waits for them. Where standard error is seen, and on other systems, nothing more.
+void warnUnseen(const std::string& message);
+
 // Where the program must be started and where its log goes, for --help.
 const char* usageOfSurroundings();

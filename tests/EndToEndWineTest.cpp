@@ -565,6 +565,49 @@ TEST_F(EndToEndWineTest, ADroppedFileOrAnUnknownOptionIsAnsweredInAMessageBox) {
     }
 }
 
+// A window of the program smaller than its game window (a message box beside it); its id, or
+// empty when none came in time.
+std::string smallThrimbleWindow(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        std::istringstream ids(
+            shellOutput("timeout 10 xdotool search --onlyvisible --name '^Thrimble$' 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);) {
+            const std::string info = shellOutput("timeout 10 xwininfo -id " + id + " 2>/dev/null");
+            const std::size_t at = info.find("Width: ");
+            if (at != std::string::npos && std::stoi(info.substr(at + 7)) < 768)
+                return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
+}
+
+// Started by a double click with nowhere to write its log (no usable %LOCALAPPDATA%, and a folder
+// where the log file should be beside the game): a box says so, and after it the game plays.
+TEST_F(EndToEndWineTest, WithNowhereForItsLogADoubleClickedGameSaysSoAndPlays) {
+    ASSERT_TRUE(x.running());
+    WineRun run("no-log");
+    ASSERT_TRUE(run.ready());
+    fs::create_directories(run.gameFolder() / "Debugthrimble.log");
+    Game& game = run.start(
+        {{"SDL_AUDIODRIVER", "dummy"}, {"THRIMBLE_WINE_LOCALAPPDATA", "Q:\\Lokal"}}, true);
+    const std::string box = smallThrimbleWindow(90);
+    ASSERT_FALSE(box.empty()) << "no message box; " << errorStart(game);
+    EXPECT_FALSE(game.waitForExit(2).has_value()) << "the box did not wait for the player";
+    ASSERT_EQ(shell("timeout 20 xdotool windowfocus --sync " + box + " >/dev/null 2>&1"), 0);
+    ASSERT_TRUE(keyPress("Return"));
+    const Window window = Window::find(60);
+    ASSERT_TRUE(window.found());
+    ASSERT_TRUE(window.placeAndFocus());
+    ASSERT_TRUE(window.waitFor(showsStartScreen, 60)) << "no game after the box";
+    ASSERT_TRUE(keyPress("Escape"));
+    const std::optional<int> status = game.waitForExit(60);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(run.log(), "") << "a log was written after all";
+}
+
 TEST_F(EndToEndWineTest, PassesUnderWineAreSpacedByTheFrameTime) {
     ASSERT_TRUE(x.running());
     WineRun run("pacing");

@@ -32,6 +32,8 @@ std::vector<std::string> commandLineArguments(int argc, const char* const* argv)
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+void warnUnseen(const std::string&) {}
+
 void tellUser(const std::string& text, bool isError) {
     std::fputs(text.c_str(), isError ? stderr : stdout);
 }

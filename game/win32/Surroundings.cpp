@@ -170,6 +170,11 @@ std::vector<std::string> commandLineArguments(int, const char* const*) {
     return arguments;
 }
 
+void warnUnseen(const std::string& message) {
+    if (messageBoxesAllowed() && !isSeen(STD_ERROR_HANDLE))
+        showBox(message, MB_ICONWARNING);
+}
+
 void tellUser(const std::string& text, bool isError) {
     if (isSeen(isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE)) {
         std::FILE* to = isError ? stderr : stdout;
