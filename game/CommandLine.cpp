@@ -22,8 +22,17 @@ std::string whereItRuns() {
     return usageOfSurroundings();
 }
 
+// Whether this build can play in a terminal, which --terminal asks for.
+bool hasTerminal() {
+    return (", " + tb::DisplayManager::getBackendNames() + ",").find(", terminal,") !=
+           std::string::npos;
+}
+
 std::string usage() {
-    return "Usage: thrimble [--help] [--version] [--backend NAME] [--terminal]\n"
+    const bool terminal = hasTerminal();
+    return std::string("Usage: thrimble [--help] [--version] [--backend NAME]") +
+           (terminal ? " [--terminal]" : "") +
+           "\n"
            "\n"
            "The letter hunt: touch the flying letters from B to Z in order.\n"
            "Space starts a game, W A S D steer, Escape released in a game returns to the\n"
@@ -37,8 +46,8 @@ std::string usage() {
            "  --backend NAME    what shows the game, one of: " +
            tb::DisplayManager::getBackendNames() +
            " (the first unless\n"
-           "                    THRIMBLE_BACKEND names another)\n"
-           "  --terminal        play in this terminal, as --backend terminal\n";
+           "                    THRIMBLE_BACKEND names another)\n" +
+           (terminal ? "  --terminal        play in this terminal, as --backend terminal\n" : "");
 }
 
 bool isOneOf(const std::string& argument, const char* shortName, const char* longName) {
@@ -64,7 +73,7 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, std::str
             backend = arguments[++i];
             continue;
         }
-        if (arguments[i] == "--terminal") {
+        if (arguments[i] == "--terminal" && hasTerminal()) {
             backend = "terminal";
             continue;
         }
