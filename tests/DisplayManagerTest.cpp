@@ -336,6 +336,62 @@ TEST_F(DisplayTest, AlignsStringsLeftRightOrCentredOnTheColumn) {
     }
 }
 
+// Screen cells are the picture's own: wherever the view stands, a screen string draws the
+// pixels that a world string at the view's whole-cell corner plus the cell draws.
+TEST_F(DisplayTest, ScreenStringsStandInPictureCellsWhereverTheViewIs) {
+    struct Case {
+        tb::Vector corner;
+        int column;
+        int row;
+        tb::Alignment alignment;
+        float worldX; // the first character's world column
+        float worldY;
+    };
+    const std::vector<Case> cases = {
+        {tb::Vector(0, 0), 0, 0, tb::Alignment::Left, 0, 0},
+        {tb::Vector(50, 10), 2, 1, tb::Alignment::Left, 52, 11},
+        {tb::Vector(50.7f, 10.2f), 2, 1, tb::Alignment::Left, 52, 11},
+        {tb::Vector(-30, 4), 110, 35, tb::Alignment::Right, 73, 39},
+        {tb::Vector(200, 90), 60, 17, tb::Alignment::Centred, 256, 107},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + ", " + std::to_string(c.row));
+        world.setViewBox(tb::Box(c.corner, 120, 36));
+        display.drawString(tb::Vector(c.worldX, c.worldY), "Score 42", tb::Color::Yellow,
+                           tb::Alignment::Left);
+        const sf::Image expected = rendered();
+        EXPECT_EQ(
+            display.drawScreenString(c.column, c.row, "Score 42", tb::Color::Yellow, c.alignment),
+            0);
+        const sf::Image actual = rendered();
+        EXPECT_GT(countLit(actual), 40);
+        EXPECT_EQ(countDiffering(expected, actual), 0);
+    }
+    // Past the picture's edge nothing is drawn, and the part within it still is.
+    world.setViewBox(screen);
+    display.drawScreenCharacter(119, 35, 'Z', tb::Color::White);
+    const sf::Image corner = rendered();
+    EXPECT_EQ(display.drawScreenString(119, 35, "Zzz", tb::Color::White), 0);
+    EXPECT_EQ(countDiffering(corner, rendered()), 0);
+    EXPECT_EQ(display.drawScreenCharacter(120, 0, 'X', tb::Color::White), 0);
+    EXPECT_EQ(display.drawScreenCharacter(-1, 0, 'X', tb::Color::White), 0);
+    EXPECT_EQ(countLit(rendered()), 0);
+}
+
+// A screen character drawn before a world fill in the same frame still stands over it.
+TEST_F(DisplayTest, ScreenTextIsDrawnOverTheWorldWhenEverItWasDrawn) {
+    display.drawScreenCharacter(10, 5, '#', tb::Color::Green);
+    display.fillCells(tb::Vector(8, 4), 5, 3, tb::Color::Red);
+    const sf::Image drawn = rendered();
+    display.fillCells(tb::Vector(8, 4), 5, 3, tb::Color::Red);
+    display.drawCharacter(tb::Vector(10, 5), '#', tb::Color::Green);
+    EXPECT_EQ(countDiffering(drawn, rendered()), 0);
+    // Not what the order of the calls alone would give.
+    display.drawCharacter(tb::Vector(10, 5), '#', tb::Color::Green);
+    display.fillCells(tb::Vector(8, 4), 5, 3, tb::Color::Red);
+    EXPECT_GT(countDiffering(drawn, rendered()), 20);
+}
+
 TEST_F(DisplayTest, APixelLiesInTheCellWhoseGlyphIsDrawnThere) {
     struct Case {
         tb::Vector pixel;

@@ -96,6 +96,10 @@ void GameManager::setBackend(std::string name) {
     DisplayManager::getInstance().setBackend(std::move(name));
 }
 
+void GameManager::setTitle(const std::string& title) {
+    DisplayManager::getInstance().setTitle(title);
+}
+
 bool GameManager::guardedPass(Clock& clock) {
     try {
         pass(clock);
@@ -184,6 +188,8 @@ void GameManager::pass(Clock& clock) {
     if (!frozen)
         world.update();
     world.draw();
+    // Screen text stands over the world, and the pause notice over both.
+    display.drawScreenLayer();
     if (focusPaused)
         drawPauseNotice();
     display.swapBuffers();
