@@ -1,5 +1,6 @@
-// Text the player typed, as the keyboard's layout, Shift and any dead keys make it: "a", "A",
-// "é", "?". The input manager makes one per character typed and passes it to every object.
+// Text the player typed, as the keyboard's layout, Shift and any dead keys make it: a capital
+// with Shift, an accented letter on a layout that has it. The input manager makes one per
+// character typed and passes it to every object.
 #pragma once
 
 #include <thrimble/Event.h>
@@ -11,13 +12,13 @@ namespace tb {
 
 inline const std::string textEventType = "tb::text";
 
-// A name entry reads getText; Backspace, Enter, Escape and Tab type no text and come only as
-// keyboard events, as do the keys held with Control.
 class EventText : public Event {
 public:
     EventText();
 
-    // The characters typed, in UTF-8: one character, of one to four bytes.
+    // The characters typed, in UTF-8: one character, of one to four bytes. Backspace, Enter,
+    // Escape and Tab type nothing, nor do keys held with Control: they come only as keyboard
+    // events, which a name entry reads beside these.
     std::string getText() const { return text; }
     void setText(std::string newText) { text = std::move(newText); }
 
