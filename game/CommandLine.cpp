@@ -24,7 +24,7 @@ std::string whereItRuns() {
 
 void printUsage(std::FILE* to) {
     std::fprintf(to,
-                 "Usage: thrimble [--help] [--version] [--backend NAME]\n"
+                 "Usage: thrimble [--help] [--version] [--backend NAME] [--terminal]\n"
                  "\n"
                  "The letter hunt: touch the flying letters from B to Z in order.\n"
                  "Space starts a game, W A S D steer, Escape released in a game returns to the\n"
@@ -36,7 +36,8 @@ void printUsage(std::FILE* to) {
                  "  -h, --help        print this text and exit\n"
                  "  -v, --version     print the version and exit\n"
                  "  --backend NAME    what shows the game, one of: %s (the first unless\n"
-                 "                    THRIMBLE_BACKEND names another)\n",
+                 "                    THRIMBLE_BACKEND names another)\n"
+                 "  --terminal        play in this terminal, as --backend terminal\n",
                  whereItRuns().c_str(), tb::DisplayManager::getBackendNames().c_str());
 }
 
@@ -60,6 +61,10 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, std::str
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--backend") == 0 && i + 1 < argc) {
             backend = argv[++i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--terminal") == 0) {
+            backend = "terminal";
             continue;
         }
         // A mistyped option must not start the game as if it were right.

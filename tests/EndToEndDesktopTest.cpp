@@ -464,7 +464,8 @@ TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAnd
         int status;
         std::string outStarts, errStarts; // an empty one must stay empty
     };
-    const std::string usage = "Usage: thrimble [--help] [--version]\n";
+    const std::string usage =
+        "Usage: thrimble [--help] [--version] [--backend NAME] [--terminal]\n";
     const std::string version = std::string("thrimble ") + THRIMBLE_VERSION + "\n";
     const std::vector<Case> cases = {
         {{"--help"}, 0, usage, ""},
@@ -476,6 +477,9 @@ TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAnd
         {{"-x"}, 2, "", "thrimble: unknown argument '-x'\n" + usage},
         {{"play"}, 2, "", "thrimble: unknown argument 'play'\n" + usage},
         {{"--helpme"}, 2, "", "thrimble: unknown argument '--helpme'\n" + usage},
+        {{"--backend"}, 2, "", "thrimble: --backend needs the name of a backend\n" + usage},
+        {{"--backend", "headless", "extra"}, 2, "", "thrimble: unknown argument 'extra'\n" + usage},
+        {{"--terminal", "extra"}, 2, "", "thrimble: unknown argument 'extra'\n" + usage},
     };
     const XServer x;
     ASSERT_TRUE(x.running());
