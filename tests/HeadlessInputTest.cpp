@@ -279,3 +279,26 @@ TEST_F(HeadlessInputTest, TheTitleIsTheGamesBeforeAndAfterStartUp) {
     game.setTitle(tb::defaultWindowTitle);
     EXPECT_EQ(tb::headless::title(), "Thrimble");
 }
+
+// The pause notice stands in the picture's fourth row over the screen text, wherever the view
+// has gone.
+TEST_F(HeadlessInputTest, ThePauseNoticeStandsOverScreenTextWhereverTheViewIs) {
+    start("2 focus lost");
+    game.pauseWhenUnfocused("Paused");
+    // Drawn as the world draws, which a paused game still does.
+    listener->onDraw = [&] {
+        display.drawScreenString(0, 3, std::string(120, '='), tb::Color::Cyan);
+    };
+    for (const tb::Vector corner : {tb::Vector(0, 0), tb::Vector(150.5f, 80.7f)}) {
+        SCOPED_TRACE(corner.x);
+        world.setViewBox(tb::Box(corner, 120, 36));
+        listener->setPosition(corner + tb::Vector(1, 1));
+        passes(2);
+        ASSERT_TRUE(game.isPausedForFocus());
+        const std::string row = tb::headless::rowText(3);
+        EXPECT_EQ(row.substr(55, 10), "= Paused =") << row;
+        EXPECT_EQ(tb::headless::cell(57, 3).color, tb::Color::Yellow);
+        EXPECT_EQ(tb::headless::cell(56, 3).background, tb::Color::Black);
+    }
+    game.neverPause();
+}
