@@ -15,6 +15,8 @@
 #include <thrimble/Object.h>
 #include <thrimble/WorldManager.h>
 
+#include "HeadlessBackend.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -233,6 +235,23 @@ TEST_F(HeadlessInputTest, InjectedInputReachesTheNextPass) {
         "mouse 2 2 18,48 0.00", "mouse 3 -1 30,80 -1.0",
     };
     EXPECT_EQ(listener->heard, expected);
+}
+
+// A backend may hand over several characters at once (a paste, an input method): objects hear
+// one character at a time.
+TEST_F(HeadlessInputTest, TextTakenAtOnceIsHeardOneCharacterAtATime) {
+    start("");
+    auto* backend = dynamic_cast<tb::detail::HeadlessBackend*>(display.getBackend());
+    ASSERT_NE(backend, nullptr);
+    for (const std::string& text : {std::string("a\u00f1\u20ac\U0001F600!"), std::string()}) {
+        tb::detail::InputEvent event;
+        event.type = tb::detail::InputEvent::Type::TextEntered;
+        event.text = text;
+        backend->inject(event);
+    }
+    passes(1);
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"text a", "text \u00f1", "text \u20ac",
+                                                         "text \U0001F600", "text !"}));
 }
 
 // A score drawn in screen cells stays in the top row while the view scrolls over the world,

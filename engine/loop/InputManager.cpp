@@ -138,13 +138,19 @@ void sendKeyboard(const detail::InputEvent& event, KeyboardAction action) {
     WorldManager::getInstance().broadcastEvent(&keyboard);
 }
 
+// One event per character, however many a backend took at once (a paste, an input method).
 void sendText(const std::string& text) {
-    // Nothing typed is nothing to hear.
-    if (text.empty())
-        return;
-    EventText typed;
-    typed.setText(text);
-    WorldManager::getInstance().broadcastEvent(&typed);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = start + 1;
+        // A character's later bytes all begin with the bits 10.
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+            ++end;
+        EventText typed;
+        typed.setText(text.substr(start, end - start));
+        WorldManager::getInstance().broadcastEvent(&typed);
+        start = end;
+    }
 }
 
 // Positions go out in the picture's pixels, however large the window shows it.
