@@ -39,6 +39,7 @@ int InputManager::startUp() {
     forgetPass();
     buttons = {};
     mousePixel = Vector(-1, -1);
+    mouseHeard = false;
     started = true;
     return 0;
 }
@@ -85,8 +86,8 @@ bool InputManager::isButtonDown(MouseButton button) const {
 }
 
 Vector InputManager::getMouseCell() const {
-    if (mousePixel.x == -1 && mousePixel.y == -1)
-        return mousePixel;
+    if (!mouseHeard)
+        return Vector(-1, -1);
     const DisplayManager& display = DisplayManager::getInstance();
     return Vector(std::floor(mousePixel.x / static_cast<float>(display.getCellWidth())),
                   std::floor(mousePixel.y / static_cast<float>(display.getCellHeight())));
@@ -115,11 +116,13 @@ void InputManager::keep(const detail::InputEvent& event) {
         if (code >= 0 && code < static_cast<int>(buttons.size()))
             buttons[static_cast<std::size_t>(code)] = event.type == Type::MousePressed;
         mousePixel = event.pixel;
+        mouseHeard = true;
         break;
     }
     case Type::MouseMoved:
     case Type::MouseWheel:
         mousePixel = event.pixel;
+        mouseHeard = true;
         break;
     default:
         break;

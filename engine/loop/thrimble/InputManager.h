@@ -81,6 +81,7 @@ private:
     std::array<bool, keyCount> releasedNow{};
     std::array<bool, 3> buttons{}; // Left, Right, Middle
     Vector mousePixel{-1, -1};
+    bool mouseHeard = false; // a pointer on the bars may stand at (-1, -1) too
     bool focused = false;
     // Whether the keyboard must be read before the next answer: the focus has just come.
     bool keyboardUnread = true;
