@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,57 +22,58 @@ std::string whereItRuns() {
     return usageOfSurroundings();
 }
 
-void printUsage(std::FILE* to) {
-    std::fprintf(to,
-                 "Usage: thrimble [--help] [--version] [--backend NAME] [--terminal]\n"
-                 "\n"
-                 "The letter hunt: touch the flying letters from B to Z in order.\n"
-                 "Space starts a game, W A S D steer, Escape released in a game returns to the\n"
-                 "start screen and Escape on the start screen quits. F11 or Alt+Enter switches\n"
-                 "full screen. The game pauses while its window does not have the focus.\n"
-                 "\n"
-                 "%s"
-                 "\n"
-                 "  -h, --help        print this text and exit\n"
-                 "  -v, --version     print the version and exit\n"
-                 "  --backend NAME    what shows the game, one of: %s (the first unless\n"
-                 "                    THRIMBLE_BACKEND names another)\n"
-                 "  --terminal        play in this terminal, as --backend terminal\n",
-                 whereItRuns().c_str(), tb::DisplayManager::getBackendNames().c_str());
+std::string usage() {
+    return "Usage: thrimble [--help] [--version] [--backend NAME] [--terminal]\n"
+           "\n"
+           "The letter hunt: touch the flying letters from B to Z in order.\n"
+           "Space starts a game, W A S D steer, Escape released in a game returns to the\n"
+           "start screen and Escape on the start screen quits. F11 or Alt+Enter switches\n"
+           "full screen. The game pauses while its window does not have the focus.\n"
+           "\n" +
+           whereItRuns() +
+           "\n"
+           "  -h, --help        print this text and exit\n"
+           "  -v, --version     print the version and exit\n"
+           "  --backend NAME    what shows the game, one of: " +
+           tb::DisplayManager::getBackendNames() +
+           " (the first unless\n"
+           "                    THRIMBLE_BACKEND names another)\n"
+           "  --terminal        play in this terminal, as --backend terminal\n";
 }
 
-bool isOneOf(const char* argument, const char* shortName, const char* longName) {
-    return std::strcmp(argument, shortName) == 0 || std::strcmp(argument, longName) == 0;
+bool isOneOf(const std::string& argument, const char* shortName, const char* longName) {
+    return argument == shortName || argument == longName;
 }
 
 } // namespace
 
 std::optional<int> answerCommandLine(int argc, const char* const* argv, std::string& backend) {
-    for (int i = 1; i < argc; ++i) {
-        if (isOneOf(argv[i], "-h", "--help")) {
-            printUsage(stdout);
+    const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+    for (const std::string& argument : arguments) {
+        if (isOneOf(argument, "-h", "--help")) {
+            tellUser(usage(), false);
             return 0;
         }
-        if (isOneOf(argv[i], "-v", "--version")) {
-            std::printf("thrimble %s\n", THRIMBLE_VERSION);
+        if (isOneOf(argument, "-v", "--version")) {
+            tellUser(std::string("thrimble ") + THRIMBLE_VERSION + "\n", false);
             return 0;
         }
     }
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--backend") == 0 && i + 1 < argc) {
-            backend = argv[++i];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--backend" && i + 1 < arguments.size()) {
+            backend = arguments[++i];
             continue;
         }
-        if (std::strcmp(argv[i], "--terminal") == 0) {
+        if (arguments[i] == "--terminal") {
             backend = "terminal";
             continue;
         }
-        // A mistyped option must not start the game as if it were right.
-        if (std::strcmp(argv[i], "--backend") == 0)
-            std::fprintf(stderr, "thrimble: --backend needs the name of a backend\n");
-        else
-            std::fprintf(stderr, "thrimble: unknown argument '%s'\n", argv[i]);
-        printUsage(stderr);
+        // A mistyped option, or a file dropped on the program, must not start it as if it
+        // were right.
+        const std::string why = arguments[i] == "--backend"
+                                    ? "thrimble: --backend needs the name of a backend\n"
+                                    : "thrimble: unknown argument '" + arguments[i] + "'\n";
+        tellUser(why + usage(), true);
         return usageStatus;
     }
     return std::nullopt;

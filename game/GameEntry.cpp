@@ -31,7 +31,8 @@ void warnWithoutData() {
 
 // Beside the log that one copy at a time may write.
 std::string lockFile() {
-    return (std::filesystem::path(stateFolder()) / "thrimble.lock").string();
+    // UTF-8 both ways: Windows' narrow paths are in the ANSI code page.
+    return (std::filesystem::u8path(stateFolder()) / "thrimble.lock").u8string();
 }
 
 // A second copy started from a menu has no terminal to read: the first copy's window coming to
@@ -68,6 +69,12 @@ int runGame(tb::GameManager& game) {
         return 1;
     }
     leaveWindowForSecondCopies();
+    // The log manager has said so on standard error, which a double click leaves unseen.
+    if (!log.isStarted())
+        warnUnseen("thrimble: the log cannot be written in " + stateFolder() +
+                   "; the game goes on without a log");
+    if (!noteOfSurroundings().empty())
+        log.writeError("%s", noteOfSurroundings().c_str());
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     loadResources();
     new GameStart;
