@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -336,6 +339,62 @@ TEST_F(DisplayTest, AlignsStringsLeftRightOrCentredOnTheColumn) {
     }
 }
 
+// Screen cells are the picture's own: wherever the view stands, a screen string draws the
+// pixels that a world string at the view's whole-cell corner plus the cell draws.
+TEST_F(DisplayTest, ScreenStringsStandInPictureCellsWhereverTheViewIs) {
+    struct Case {
+        tb::Vector corner;
+        int column;
+        int row;
+        tb::Alignment alignment;
+        float worldX; // the first character's world column
+        float worldY;
+    };
+    const std::vector<Case> cases = {
+        {tb::Vector(0, 0), 0, 0, tb::Alignment::Left, 0, 0},
+        {tb::Vector(50, 10), 2, 1, tb::Alignment::Left, 52, 11},
+        {tb::Vector(50.7f, 10.2f), 2, 1, tb::Alignment::Left, 52, 11},
+        {tb::Vector(-30, 4), 110, 35, tb::Alignment::Right, 73, 39},
+        {tb::Vector(200, 90), 60, 17, tb::Alignment::Centred, 256, 107},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + ", " + std::to_string(c.row));
+        world.setViewBox(tb::Box(c.corner, 120, 36));
+        display.drawString(tb::Vector(c.worldX, c.worldY), "Score 42", tb::Color::Yellow,
+                           tb::Alignment::Left);
+        const sf::Image expected = rendered();
+        EXPECT_EQ(
+            display.drawScreenString(c.column, c.row, "Score 42", tb::Color::Yellow, c.alignment),
+            0);
+        const sf::Image actual = rendered();
+        EXPECT_GT(countLit(actual), 40);
+        EXPECT_EQ(countDiffering(expected, actual), 0);
+    }
+    // Past the picture's edge nothing is drawn, and the part within it still is.
+    world.setViewBox(screen);
+    display.drawScreenCharacter(119, 35, 'Z', tb::Color::White);
+    const sf::Image corner = rendered();
+    EXPECT_EQ(display.drawScreenString(119, 35, "Zzz", tb::Color::White), 0);
+    EXPECT_EQ(countDiffering(corner, rendered()), 0);
+    EXPECT_EQ(display.drawScreenCharacter(120, 0, 'X', tb::Color::White), 0);
+    EXPECT_EQ(display.drawScreenCharacter(-1, 0, 'X', tb::Color::White), 0);
+    EXPECT_EQ(countLit(rendered()), 0);
+}
+
+// A screen character drawn before a world fill in the same frame still stands over it.
+TEST_F(DisplayTest, ScreenTextIsDrawnOverTheWorldWhenEverItWasDrawn) {
+    display.drawScreenCharacter(10, 5, '#', tb::Color::Green);
+    display.fillCells(tb::Vector(8, 4), 5, 3, tb::Color::Red);
+    const sf::Image drawn = rendered();
+    display.fillCells(tb::Vector(8, 4), 5, 3, tb::Color::Red);
+    display.drawCharacter(tb::Vector(10, 5), '#', tb::Color::Green);
+    EXPECT_EQ(countDiffering(drawn, rendered()), 0);
+    // Not what the order of the calls alone would give.
+    display.drawCharacter(tb::Vector(10, 5), '#', tb::Color::Green);
+    display.fillCells(tb::Vector(8, 4), 5, 3, tb::Color::Red);
+    EXPECT_GT(countDiffering(drawn, rendered()), 20);
+}
+
 TEST_F(DisplayTest, APixelLiesInTheCellWhoseGlyphIsDrawnThere) {
     struct Case {
         tb::Vector pixel;
@@ -428,6 +487,89 @@ TEST_F(DisplayTest, OpensOneWindowOfTheGivenSizeAndTitleAndNoSecondOnASecondStar
     EXPECT_EQ(testsupport::countOccurrences(testsupport::readLog(),
                                             "Message: Display manager started successfully\n"),
               1);
+}
+
+namespace {
+
+// What the X server holds of the game's window: its title, in UTF-8, or its icon's size. The
+// window's requests reach the server in their own time: asked again until `awaited` is in it,
+// for two seconds at most.
+std::string windowProperty(const char* property, const std::string& awaited = "") {
+    tb::sfml::getWindow()->display();
+    const std::string id = std::to_string(tb::sfml::getWindow()->getSystemHandle());
+    std::string value;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        value = windowcapture::runCommand("xprop -id " + id + " " + property + " 2>&1");
+        if (value.find(awaited) != std::string::npos)
+            break;
+        sf::sleep(sf::milliseconds(50));
+    }
+    return value;
+}
+
+} // namespace
+
+TEST_F(DisplayTest, TheTitleSetBeforeStartUpOpensTheWindowAndOneSetAfterRenamesIt) {
+    display.shutDown();
+    EXPECT_EQ(display.getTitle(), "Thrimble");
+    display.setTitle("Cave of Echoes");
+    ASSERT_EQ(display.startUp(), 0);
+    EXPECT_EQ(windowProperty("_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"Cave of Echoes\"\n");
+    display.setTitle("H\u00f6hle \u2013 Level 2");
+    EXPECT_EQ(display.getTitle(), "H\u00f6hle \u2013 Level 2");
+    EXPECT_EQ(windowProperty("_NET_WM_NAME", "Level 2"),
+              "_NET_WM_NAME(UTF8_STRING) = \"H\u00f6hle \u2013 Level 2\"\n");
+    // The title stays for the next window, until a game sets another.
+    display.shutDown();
+    ASSERT_EQ(display.startUp(), 0);
+    EXPECT_EQ(windowProperty("_NET_WM_NAME"),
+              "_NET_WM_NAME(UTF8_STRING) = \"H\u00f6hle \u2013 Level 2\"\n");
+    display.setTitle(tb::defaultWindowTitle);
+}
+
+TEST_F(DisplayTest, TheIconComesFromAFileOrPixelsAndABadOneIsRefusedKeepingTheLast) {
+    EXPECT_EQ(windowProperty("_NET_WM_ICON").find("Icon ("), std::string::npos);
+    // Pixels, before the window opens: kept for it.
+    display.shutDown();
+    std::vector<std::uint8_t> pixels(2 * 3 * 4, 200);
+    EXPECT_EQ(display.setIcon(2, 3, pixels), 0);
+    ASSERT_EQ(display.startUp(), 0);
+    EXPECT_NE(windowProperty("_NET_WM_ICON", "Icon (").find("Icon (2 x 3):"), std::string::npos);
+    // A file, after it opened: shown at once.
+    sf::Image image;
+    image.create(32, 16, sf::Color::Red);
+    ASSERT_TRUE(image.saveToFile("icon.png"));
+    EXPECT_EQ(display.setIcon("icon.png"), 0);
+    EXPECT_NE(windowProperty("_NET_WM_ICON", "32 x 16").find("Icon (32 x 16):"), std::string::npos);
+
+    struct Bad {
+        const char* what;
+        std::function<int()> set;
+        const char* line;
+    };
+    {
+        std::ofstream text("not-an-image.png");
+        text << "hello\n";
+    }
+    const std::vector<Bad> cases = {
+        {"missing file", [&] { return display.setIcon("none-such.png"); },
+         "Window icon refused: \"none-such.png\" cannot be opened\n"},
+        {"no image", [&] { return display.setIcon("not-an-image.png"); },
+         "Window icon refused: \"not-an-image.png\" is no image that can be read (PNG, BMP, "
+         "TGA or JPEG)\n"},
+        {"too few bytes", [&] { return display.setIcon(4, 4, std::vector<std::uint8_t>(63)); },
+         "Window icon refused: 4 by 4 pixels need 64 bytes, 63 were given\n"},
+        {"no size", [&] { return display.setIcon(0, 4, {}); },
+         "Window icon refused: 0 by 4 pixels need 0 bytes, 0 were given\n"},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.set(), -1);
+        EXPECT_NE(windowProperty("_NET_WM_ICON").find("Icon (32 x 16):"), std::string::npos);
+        log.shutDown();
+        EXPECT_EQ(testsupport::countOccurrences(testsupport::readLog(), c.line), 1);
+        log.startUp();
+    }
 }
 
 // A window of 1366x768 (a small screen's full screen) shows the picture at 1024x768 between

@@ -4,6 +4,7 @@
 #include <thrimble/EventMouse.h>
 #include <thrimble/EventOut.h>
 #include <thrimble/EventStep.h>
+#include <thrimble/EventText.h>
 #include <thrimble/EventView.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ TEST(EventTest, EachKindCarriesItsTypeName) {
         {tb::EventOut().getType(), "tb::out"},
         {tb::EventView("x", 1, true).getType(), "tb::view"},
         {tb::EventDeath().getType(), "death"},
+        {tb::EventText().getType(), "tb::text"},
     };
     for (const auto& [type, expected] : cases)
         EXPECT_EQ(type, expected);
@@ -45,6 +47,9 @@ TEST(EventTest, NewEventsHoldTheirUnfilledPayloads) {
     EXPECT_EQ(static_cast<int>(mouse.getMouseAction()), -1);
     EXPECT_EQ(static_cast<int>(mouse.getMouseButton()), -1);
     EXPECT_EQ(mouse.getMousePosition().x, 0);
+    EXPECT_EQ(mouse.getWheelDelta(), 0);
+    EXPECT_FALSE(keyboard.isShiftDown() || keyboard.isControlDown() || keyboard.isAltDown());
+    EXPECT_EQ(tb::EventText().getText(), "");
     const tb::EventCollision collision;
     EXPECT_EQ(collision.getObject1(), nullptr);
     EXPECT_EQ(collision.getObject2(), nullptr);
@@ -69,6 +74,15 @@ TEST(EventTest, EveryKeyIsFoundByItsNameInAnyCaseAndNoOtherTextNamesOne) {
         EXPECT_EQ(tb::keyFromName(lower), key) << lower;
     }
     EXPECT_EQ(tb::keyName(tb::Key::NumpadDivide), "NumpadDivide");
+    // The keys added last keep every earlier code where it was.
+    const std::pair<tb::Key, int> added[] = {
+        {tb::Key::NumpadDivide, 84}, {tb::Key::Home, 85},     {tb::Key::End, 86},
+        {tb::Key::PageUp, 87},       {tb::Key::PageDown, 88}, {tb::Key::Insert, 89},
+    };
+    for (const auto& [key, code] : added)
+        EXPECT_EQ(static_cast<int>(key), code) << tb::keyName(key);
+    EXPECT_EQ(tb::keyCount, 90);
+    EXPECT_EQ(tb::keyFromName("pageup"), tb::Key::PageUp);
     EXPECT_EQ(tb::keyName(static_cast<tb::Key>(tb::keyCount)), "Undefined");
     // Longer, shorter, empty: none of them a key.
     for (const char* text : {"Spacebar", "Spac", "", "Undefined", "F13", "Num"})

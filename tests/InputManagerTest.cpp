@@ -5,6 +5,7 @@
 #include <thrimble/DisplayManager.h>
 #include <thrimble/EventKeyboard.h>
 #include <thrimble/EventMouse.h>
+#include <thrimble/EventText.h>
 #include <thrimble/InputManager.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/Object.h>
@@ -60,6 +61,12 @@ TEST(TranslateKey, MapsEverySfmlKeyCodeAsTheKeyTableSays) {
         {68, 82},
         {69, 83},
         {70, 84},
+        // Added after those: PageUp, PageDown, End, Home and Insert.
+        {61, 87},
+        {62, 88},
+        {63, 86},
+        {64, 85},
+        {65, 89},
     };
     for (int code = 75; code <= 84; ++code) // Numpad0 to Numpad9
         expected[code] = 71 + (code - 75);
@@ -79,6 +86,8 @@ TEST(TranslateKey, MapsEverySfmlKeyCodeAsTheKeyTableSays) {
     EXPECT_EQ(tb::sfml::toKey(sf::Keyboard::Escape), tb::Key::Escape);
     EXPECT_EQ(tb::sfml::toKey(sf::Keyboard::Backspace), tb::Key::Backspace);
     EXPECT_EQ(tb::sfml::toKey(sf::Keyboard::Numpad7), tb::Key::Numpad7);
+    EXPECT_EQ(tb::sfml::toKey(sf::Keyboard::PageDown), tb::Key::PageDown);
+    EXPECT_EQ(tb::sfml::toKey(sf::Keyboard::Home), tb::Key::Home);
 }
 
 TEST(InputWithoutDisplay, RefusesToStartAndSaysWhy) {
@@ -104,7 +113,12 @@ public:
     int eventHandler(const tb::Event* event) override {
         if (const auto* key = dynamic_cast<const tb::EventKeyboard*>(event))
             seen.push_back("key " + std::to_string(static_cast<int>(key->getKeyboardAction())) +
-                           " " + std::to_string(static_cast<int>(key->getKey())));
+                           " " + std::to_string(static_cast<int>(key->getKey())) +
+                           (key->isShiftDown() ? " shift" : "") +
+                           (key->isControlDown() ? " control" : "") +
+                           (key->isAltDown() ? " alt" : ""));
+        else if (const auto* text = dynamic_cast<const tb::EventText*>(event))
+            seen.push_back("text " + text->getText());
         else if (const auto* mouse = dynamic_cast<const tb::EventMouse*>(event))
             record(*mouse);
         else
@@ -124,7 +138,10 @@ private:
         seen.push_back("mouse " + std::to_string(static_cast<int>(mouse.getMouseAction())) + " " +
                        std::to_string(static_cast<int>(mouse.getMouseButton())) + " " +
                        std::to_string(static_cast<int>(mouse.getMousePosition().x)) + "," +
-                       std::to_string(static_cast<int>(mouse.getMousePosition().y)));
+                       std::to_string(static_cast<int>(mouse.getMousePosition().y)) +
+                       (mouse.getMouseAction() == tb::MouseAction::Wheel
+                            ? " " + std::to_string(static_cast<int>(mouse.getWheelDelta()))
+                            : ""));
     }
 };
 
@@ -161,6 +178,15 @@ protected:
         }
     }
 
+    // The same for key events alone: keys that type text add text events between them.
+    void pollForKeys(std::size_t count) {
+        for (int attempt = 0; attempt < 300 && keysSeen().size() < count; ++attempt) {
+            input.getInput();
+            if (keysSeen().size() < count)
+                sf::sleep(sf::milliseconds(10));
+        }
+    }
+
     // Lets the events of mapping, moving and focusing arrive, then forgets them.
     void settle() {
         for (int i = 0; i < 10; ++i) {
@@ -169,6 +195,16 @@ protected:
         }
         recorder->seen.clear();
         recorder->mice.clear();
+    }
+
+    // The recorder's key events alone, for keys whose typed text is not the point.
+    std::vector<std::string> keysSeen() const {
+        std::vector<std::string> keys;
+        for (const std::string& entry : recorder->seen) {
+            if (entry.rfind("key ", 0) == 0)
+                keys.push_back(entry);
+        }
+        return keys;
     }
 
     tb::InputManager& input = tb::InputManager::getInstance();
@@ -181,8 +217,9 @@ TEST_F(InputTest, PressAndReleaseWithinOneFrameGiveTwoEventsPressedFirst) {
     // Both events were already queued when this one poll ran.
     sf::sleep(sf::milliseconds(200));
     input.getInput();
-    pollFor(2);
-    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"key 0 2", "key 1 2"}));
+    pollFor(3);
+    // The space typed comes between the two, as the window reports it.
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"key 0 2", "text  ", "key 1 2"}));
 }
 
 TEST_F(InputTest, HeldKeyGivesOnePressAndOneReleaseWithoutRepeats) {
@@ -195,8 +232,8 @@ TEST_F(InputTest, HeldKeyGivesOnePressAndOneReleaseWithoutRepeats) {
         sf::sleep(sf::milliseconds(33));
     }
     xdotool("keyup a");
-    pollFor(2);
-    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"key 0 33", "key 1 33"}));
+    pollFor(3);
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"key 0 33", "text a", "key 1 33"}));
 }
 
 TEST_F(InputTest, KeysOfTheWindowBecomeEngineKeys) {
@@ -205,10 +242,11 @@ TEST_F(InputTest, KeysOfTheWindowBecomeEngineKeys) {
         int key;
     };
     const std::vector<Case> cases = {
-        {"BackSpace", 69}, {"KP_End", 72}, {"KP_Insert", 71}, {"0", 68},         {"1", 59},
-        {"9", 67},         {"Escape", 4},  {"Return", 3},     {"Left", 6},       {"Right", 7},
-        {"w", 55},         {"z", 58},      {"F1", 21},        {"F12", 32},       {"minus", 11},
-        {"grave", 13},     {"Delete", 70}, {"Shift_L", 19},   {"Control_L", 17}, {"F13", 1},
+        {"BackSpace", 69}, {"KP_End", 72}, {"KP_Insert", 71}, {"0", 68},    {"1", 59},
+        {"9", 67},         {"Escape", 4},  {"Return", 3},     {"Left", 6},  {"Right", 7},
+        {"w", 55},         {"z", 58},      {"F1", 21},        {"F12", 32},  {"minus", 11},
+        {"grave", 13},     {"Delete", 70}, {"F13", 1},        {"Home", 85}, {"End", 86},
+        {"Prior", 87},     {"Next", 88},   {"Insert", 89},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keysym);
@@ -216,45 +254,197 @@ TEST_F(InputTest, KeysOfTheWindowBecomeEngineKeys) {
         xdotool(std::string("key ") + c.keysym);
         pollFor(2);
         const std::string key = std::to_string(c.key);
-        EXPECT_EQ(recorder->seen, (std::vector<std::string>{"key 0 " + key, "key 1 " + key}));
+        EXPECT_EQ(keysSeen(), (std::vector<std::string>{"key 0 " + key, "key 1 " + key}));
+    }
+    // A modifier's own press is not modified; its release is, as the window reports it.
+    const std::vector<Case> modifiers = {{"Shift_L", 19}, {"Control_L", 17}};
+    for (const Case& c : modifiers) {
+        SCOPED_TRACE(c.keysym);
+        recorder->seen.clear();
+        xdotool(std::string("key ") + c.keysym);
+        pollFor(2);
+        const std::string key = std::to_string(c.key);
+        const std::string held = c.key == 19 ? " shift" : " control";
+        EXPECT_EQ(keysSeen(), (std::vector<std::string>{"key 0 " + key, "key 1 " + key + held}));
     }
 }
 
-TEST_F(InputTest, ClickGivesItsPixelPositionAndButtonAndReleasesAndWheelsGiveNothing) {
+TEST_F(InputTest, ClickGivesItsPixelPositionAndButtonThenItsRelease) {
     xdotool("mousemove --window " + windowId + " 600 320 click 1");
-    pollFor(1);
-    ASSERT_EQ(recorder->seen, (std::vector<std::string>{"mouse 0 0 600,320"}));
+    pollFor(2);
+    ASSERT_EQ(recorder->seen, (std::vector<std::string>{"mouse 0 0 600,320", "mouse 2 0 600,320"}));
     ASSERT_FALSE(recorder->mice.empty());
     // The move to the click's place came first, in pixels too, with no button.
     const tb::EventMouse& moved = recorder->mice.front();
     EXPECT_EQ(moved.getMouseAction(), tb::MouseAction::Moved);
     EXPECT_EQ(moved.getMouseButton(), tb::MouseButton::Undefined);
-    EXPECT_EQ(recorder->mice[recorder->mice.size() - 2].getMousePosition().x, 600);
+    EXPECT_EQ(recorder->mice[recorder->mice.size() - 3].getMousePosition().x, 600);
 
     struct Case {
         const char* button;
         std::vector<std::string> seen;
     };
     const std::vector<Case> cases = {
-        {"3", {"mouse 0 1 600,320"}},
-        {"2", {"mouse 0 2 600,320"}},
-        {"8", {"mouse 0 -1 600,320"}},
-        {"9", {"mouse 0 -1 600,320"}},
+        {"3", {"mouse 0 1 600,320", "mouse 2 1 600,320"}},
+        {"2", {"mouse 0 2 600,320", "mouse 2 2 600,320"}},
+        // The wheel, one notch a click: away from the player, then toward.
+        {"4", {"mouse 3 -1 600,320 1"}},
+        {"5", {"mouse 3 -1 600,320 -1"}},
+        {"8", {"mouse 0 -1 600,320", "mouse 2 -1 600,320"}},
+        {"9", {"mouse 0 -1 600,320", "mouse 2 -1 600,320"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         recorder->seen.clear();
-        // Wheel turns and the button's release first: neither may add anything.
-        xdotool("click 4");
-        xdotool("click 5");
         xdotool(std::string("click ") + c.button);
-        pollFor(1);
+        pollFor(c.seen.size());
         // A little longer, for anything that would wrongly follow.
         const sf::Clock extra;
         while (extra.getElapsedTime() < sf::milliseconds(150))
             input.getInput();
         EXPECT_EQ(recorder->seen, c.seen);
     }
+    // The sideways wheel (buttons 6 and 7) has no action of its own.
+    recorder->seen.clear();
+    xdotool("click 6 click 7");
+    const sf::Clock sideways;
+    while (sideways.getElapsedTime() < sf::milliseconds(300))
+        input.getInput();
+    EXPECT_EQ(recorder->seen, std::vector<std::string>{});
+}
+
+// What the keyboard's layout and Shift make of keys, and what the events say was held as each
+// key went down. (A release's modifiers are what the window system says; xdotool lets the
+// modifiers go first.)
+TEST_F(InputTest, TypedTextFollowsShiftAndTheLayoutAndKeysSayTheirModifiers) {
+    struct Case {
+        const char* layout;
+        const char* keys; // as xdotool key takes them
+        std::vector<std::string> seen;
+    };
+    // On a German layout Shift with 3 types a section sign, and the layout has an o umlaut key
+    // that the engine has no key for.
+    const std::vector<Case> cases = {
+        {"us", "a", {"key 0 33", "text a", "key 1 33"}},
+        {"us", "shift+a", {"key 0 33 shift", "text A", "key 1 33"}},
+        {"us", "shift+1", {"key 0 59 shift", "text !", "key 1 59"}},
+        {"us", "shift+3", {"key 0 61 shift", "text #", "key 1 61"}},
+        {"us", "ctrl+a", {"key 0 33 control", "key 1 33"}},
+        {"us", "alt+x", {"key 0 56 alt", "text x", "key 1 56"}},
+        {"us", "ctrl+shift+Home", {"key 0 85 shift control", "key 1 85"}},
+        {"us", "BackSpace", {"key 0 69", "key 1 69"}},
+        {"us", "Return", {"key 0 3", "key 1 3"}},
+        {"us", "Tab", {"key 0 5", "key 1 5"}},
+        {"us", "Escape", {"key 0 4", "key 1 4"}},
+        {"us", "KP_Add", {"key 0 81", "text +", "key 1 81"}},
+        {"de", "shift+3", {"key 0 61 shift", "text \u00a7", "key 1 61"}},
+        {"de", "odiaeresis", {"text \u00f6"}},
+    };
+    // The server's own keymap is put back after, so that what SFML has learnt of it holds.
+    runCommand("xkbcomp -xkb \"$DISPLAY\" saved-keymap.xkb 2>&1");
+    std::string layout = "us";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.keys);
+        if (layout != c.layout) {
+            runCommand(std::string("setxkbmap ") + c.layout + " 2>&1");
+            layout = c.layout;
+            settle();
+        }
+        recorder->seen.clear();
+        xdotool(std::string("key ") + c.keys);
+        pollFor(c.seen.size() + 2);
+        const sf::Clock extra;
+        while (extra.getElapsedTime() < sf::milliseconds(100))
+            input.getInput();
+        // The modifiers' own events (Alt's is an undefined key) are another test's.
+        std::vector<std::string> seen;
+        for (const std::string& entry : recorder->seen) {
+            const std::string key = entry.substr(0, entry.find(' ', 6));
+            const bool modifier = key == "key 0 17" || key == "key 1 17" || key == "key 0 19" ||
+                                  key == "key 1 19" || key == "key 0 1" || key == "key 1 1";
+            if (!modifier)
+                seen.push_back(entry.rfind("key 1 ", 0) == 0 ? key : entry);
+        }
+        EXPECT_EQ(seen, c.seen);
+    }
+    runCommand("xkbcomp saved-keymap.xkb \"$DISPLAY\" 2>&1");
+}
+
+// A key seen going down by one pass's input is "pressed" for that pass alone.
+TEST_F(InputTest, KeysPressedInAPassAreSoUntilTheNextPassReadsItsInput) {
+    xdotool("key space");
+    pollFor(2);
+    EXPECT_TRUE(input.wasKeyPressed(tb::Key::Space));
+    EXPECT_TRUE(input.wasKeyReleased(tb::Key::Space));
+    EXPECT_FALSE(input.isKeyDown(tb::Key::Space));
+    EXPECT_FALSE(input.wasKeyPressed(tb::Key::A));
+    input.getInput();
+    EXPECT_FALSE(input.wasKeyPressed(tb::Key::Space));
+    EXPECT_FALSE(input.wasKeyReleased(tb::Key::Space));
+
+    recorder->seen.clear();
+    xdotool("keydown Home");
+    pollFor(1);
+    EXPECT_TRUE(input.wasKeyPressed(tb::Key::Home));
+    EXPECT_TRUE(input.isKeyDown(tb::Key::Home));
+    input.getInput();
+    // Still held, no longer pressed "now".
+    EXPECT_FALSE(input.wasKeyPressed(tb::Key::Home));
+    EXPECT_TRUE(input.isKeyDown(tb::Key::Home));
+    xdotool("keyup Home");
+    pollFor(2);
+    EXPECT_TRUE(input.wasKeyReleased(tb::Key::Home));
+    EXPECT_FALSE(input.wasKeyPressed(tb::Key::Home));
+    EXPECT_FALSE(input.isKeyDown(tb::Key::Home));
+}
+
+TEST_F(InputTest, ButtonsHeldAndThePointerArePolledAsTheirEventsSay) {
+    struct Case {
+        int x, y;
+        tb::Vector cell;
+    };
+    const std::vector<Case> cases = {
+        {600, 320, tb::Vector(50, 10)},    {0, 0, tb::Vector(0, 0)},
+        {11, 31, tb::Vector(0, 0)},        {12, 32, tb::Vector(1, 1)},
+        {1439, 1151, tb::Vector(119, 35)},
+    };
+    // The view's corner moves world positions, not the picture's cells.
+    tb::WorldManager::getInstance().setViewBox(tb::Box(tb::Vector(40, 3), 120, 36));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        xdotool("mousemove --window " + windowId + " " + std::to_string(c.x) + " " +
+                std::to_string(c.y));
+        for (int attempt = 0; attempt < 300 && input.getMousePosition().x != c.x; ++attempt) {
+            input.getInput();
+            sf::sleep(sf::milliseconds(10));
+        }
+        EXPECT_EQ(input.getMousePosition().x, c.x);
+        EXPECT_EQ(input.getMousePosition().y, c.y);
+        EXPECT_EQ(input.getMouseCell().x, c.cell.x);
+        EXPECT_EQ(input.getMouseCell().y, c.cell.y);
+    }
+    struct Press {
+        const char* button;
+        tb::MouseButton engine;
+    };
+    for (const Press& p : {Press{"1", tb::MouseButton::Left}, Press{"3", tb::MouseButton::Right},
+                           Press{"2", tb::MouseButton::Middle}}) {
+        SCOPED_TRACE(p.button);
+        recorder->seen.clear();
+        xdotool(std::string("mousedown ") + p.button);
+        pollFor(1);
+        EXPECT_TRUE(input.isButtonDown(p.engine));
+        for (const tb::MouseButton other :
+             {tb::MouseButton::Left, tb::MouseButton::Right, tb::MouseButton::Middle}) {
+            if (other != p.engine) {
+                EXPECT_FALSE(input.isButtonDown(other));
+            }
+        }
+        xdotool(std::string("mouseup ") + p.button);
+        pollFor(2);
+        EXPECT_FALSE(input.isButtonDown(p.engine));
+    }
+    EXPECT_FALSE(input.isButtonDown(tb::MouseButton::Undefined));
 }
 
 TEST_F(InputTest, ShutDownRestoresKeyRepeatAndPollingStopsWithTheWindow) {
@@ -322,6 +512,11 @@ std::string keysymName(tb::Key key) {
         {tb::Key::NumpadMinus, "KP_Subtract"},
         {tb::Key::NumpadMultiply, "KP_Multiply"},
         {tb::Key::NumpadDivide, "KP_Divide"},
+        {tb::Key::Home, "Home"},
+        {tb::Key::End, "End"},
+        {tb::Key::PageUp, "Prior"},
+        {tb::Key::PageDown, "Next"},
+        {tb::Key::Insert, "Insert"},
     };
     return named.at(key);
 }
@@ -416,7 +611,7 @@ TEST_F(InputTest, KeysKeptFromTheEventsAgreeWithSfmlsOwnAskForRandomChords) {
         recorder->seen.clear();
         for (const bool down : {true, false}) {
             xdotool((down ? "keydown" : "keyup") + chord);
-            pollFor(down ? 4 : 8);
+            pollForKeys(down ? 4 : 8);
             int held = 0;
             for (const tb::Key key : keys) {
                 EXPECT_EQ(input.isKeyDown(key), sf::Keyboard::isKeyPressed(sfml.at(key)))

@@ -92,6 +92,11 @@ constexpr const char* keyNames[] = {
     "NumpadMinus",
     "NumpadMultiply",
     "NumpadDivide",
+    "Home",
+    "End",
+    "PageUp",
+    "PageDown",
+    "Insert",
 };
 
 constexpr int firstCode = static_cast<int>(Key::Undefined);

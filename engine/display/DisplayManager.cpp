@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace tb {
@@ -22,7 +23,9 @@ float wholeCells(float corner) {
 
 } // namespace
 
-DisplayManager::DisplayManager() : picture(std::make_unique<detail::Picture>()) {
+DisplayManager::DisplayManager()
+    : picture(std::make_unique<detail::Picture>()),
+      screenLayer(std::make_unique<detail::Picture>()) {
     picture->cellsAcross = cellsAcross;
     picture->cellsDown = cellsDown;
     picture->background = defaultBackgroundColor;
@@ -90,7 +93,7 @@ int DisplayManager::startUp() {
         shape.pixelsAcross = pixelsAcross;
         shape.pixelsDown = pixelsDown;
         shape.fontFile = defaultFontFile;
-        if (!backend->open(shape, defaultWindowTitle, failureReason) && failureReason.empty())
+        if (!backend->open(shape, title, failureReason) && failureReason.empty())
             failureReason = std::string("the ") + backend->name() + " backend did not open";
     }
     if (!failureReason.empty()) {
@@ -98,14 +101,19 @@ int DisplayManager::startUp() {
         return -1;
     }
     picture->marks.clear();
+    screenLayer->marks.clear();
     started = true;
     log.writeLog(1, "Display manager started successfully\n");
+    // An icon that cannot be read leaves the window without one; the game goes on.
+    if (icon)
+        showIcon();
     return 0;
 }
 
 void DisplayManager::shutDown() {
     started = false;
     picture->marks.clear();
+    screenLayer->marks.clear();
     if (backend)
         backend->close();
     LogManager::getInstance().writeLog(0, "Display manager shutdown\n");
@@ -133,9 +141,53 @@ void DisplayManager::toggleFullScreen() {
         backend->toggleFullScreen();
 }
 
-void DisplayManager::setTitle(const std::string& title) {
+void DisplayManager::setTitle(const std::string& newTitle) {
+    title = newTitle;
     if (started)
         backend->setTitle(title);
+}
+
+int DisplayManager::setIcon(const std::string& imageFile) {
+    // Said now, where the game set it, rather than when some later window opens.
+    if (std::FILE* file = std::fopen(imageFile.c_str(), "rb")) {
+        std::fclose(file);
+    } else {
+        LogManager::getInstance().writeLog(3, "Window icon refused: \"%s\" cannot be opened\n",
+                                           imageFile.c_str());
+        return -1;
+    }
+    auto asked = std::make_unique<detail::WindowIcon>();
+    asked->file = imageFile;
+    std::swap(icon, asked);
+    if (!started)
+        return 0;
+    if (showIcon() == 0)
+        return 0;
+    icon = std::move(asked); // the one shown before stays
+    return -1;
+}
+
+int DisplayManager::setIcon(int width, int height, std::vector<std::uint8_t> rgbaPixels) {
+    const bool sized = width > 0 && height > 0 && width <= 4096 && height <= 4096;
+    if (!sized || rgbaPixels.size() != static_cast<std::size_t>(width) * height * 4) {
+        LogManager::getInstance().writeLog(
+            3, "Window icon refused: %d by %d pixels need %lld bytes, %zu were given\n", width,
+            height, sized ? 4LL * width * height : 0LL, rgbaPixels.size());
+        return -1;
+    }
+    icon = std::make_unique<detail::WindowIcon>();
+    icon->width = width;
+    icon->height = height;
+    icon->rgba = std::move(rgbaPixels);
+    return started ? showIcon() : 0;
+}
+
+int DisplayManager::showIcon() {
+    std::string failure;
+    if (backend->setIcon(*icon, failure))
+        return 0;
+    LogManager::getInstance().writeLog(3, "Window icon refused: %s\n", failure.c_str());
+    return -1;
 }
 
 void DisplayManager::setServerLostAction(std::function<void()> action) {
@@ -217,9 +269,44 @@ int DisplayManager::drawString(Vector worldPosition, std::string text, Color col
     return 0;
 }
 
+int DisplayManager::drawScreenCharacter(int column, int row, char character, Color color) {
+    if (!started)
+        return -1;
+    if (column < 0 || row < 0 || column >= cellsAcross || row >= cellsDown)
+        return 0;
+    detail::Mark& mark = screenLayer->marks.emplace_back();
+    mark.character = character;
+    mark.color = color;
+    mark.column = static_cast<float>(column);
+    mark.row = static_cast<float>(row);
+    return 0;
+}
+
+int DisplayManager::drawScreenString(int column, int row, std::string text, Color color,
+                                     Alignment alignment) {
+    if (!started)
+        return -1;
+    const int length = static_cast<int>(text.size());
+    int first = column;
+    if (alignment == Alignment::Centred)
+        first -= length / 2;
+    else if (alignment == Alignment::Right)
+        first -= length - 1;
+    for (int i = 0; i < length; ++i)
+        drawScreenCharacter(first + i, row, text[static_cast<std::size_t>(i)], color);
+    return 0;
+}
+
+void DisplayManager::drawScreenLayer() {
+    std::vector<detail::Mark>& layer = screenLayer->marks;
+    picture->marks.insert(picture->marks.end(), layer.begin(), layer.end());
+    layer.clear();
+}
+
 void DisplayManager::swapBuffers() {
     if (!started)
         return;
+    drawScreenLayer();
     backend->present(*picture);
     picture->marks.clear();
     LogManager::getInstance().writeLog(-1, "Successfully swapped buffer\n");

@@ -15,6 +15,7 @@
 #include <thrimble/WorldManager.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <utility>
 
@@ -94,6 +95,10 @@ void GameManager::shutDown() {
 
 void GameManager::setBackend(std::string name) {
     DisplayManager::getInstance().setBackend(std::move(name));
+}
+
+void GameManager::setTitle(const std::string& title) {
+    DisplayManager::getInstance().setTitle(title);
 }
 
 bool GameManager::guardedPass(Clock& clock) {
@@ -184,6 +189,8 @@ void GameManager::pass(Clock& clock) {
     if (!frozen)
         world.update();
     world.draw();
+    // Screen text stands over the world, and the pause notice over both.
+    display.drawScreenLayer();
     if (focusPaused)
         drawPauseNotice();
     display.swapBuffers();
@@ -192,12 +199,16 @@ void GameManager::pass(Clock& clock) {
 }
 
 void GameManager::drawPauseNotice() const {
-    // On a black band a cell wider than the text on each side, over whatever flies there.
+    // On a black band a cell wider than the text on each side, over whatever flies there and
+    // over the screen's text: in the picture's own row, wherever the view has gone.
     DisplayManager& display = DisplayManager::getInstance();
+    const Vector corner = display.getViewCorner();
+    const Vector screen(std::trunc(corner.x), std::trunc(corner.y));
     const int length = static_cast<int>(pauseNotice.size());
-    const float middle = static_cast<float>(display.getCellsAcross() / 2);
-    display.fillCells(Vector(middle - length / 2 - 1, noticeRow), length + 2, 1, Color::Black);
-    display.drawString(Vector(middle, noticeRow), pauseNotice, Color::Yellow);
+    const float middle = screen.x + static_cast<float>(display.getCellsAcross() / 2);
+    const float row = screen.y + noticeRow;
+    display.fillCells(Vector(middle - length / 2 - 1, row), length + 2, 1, Color::Black);
+    display.drawString(Vector(middle, row), pauseNotice, Color::Yellow);
 }
 
 void GameManager::pauseWhenUnfocused(std::string notice) {

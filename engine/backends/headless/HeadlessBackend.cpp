@@ -5,6 +5,7 @@
 #include <thrimble/Platform.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -46,9 +47,65 @@ InputEvent plainEvent(InputEvent::Type type) {
     return event;
 }
 
+InputEvent textEvent(const std::string& text) {
+    InputEvent event;
+    event.type = InputEvent::Type::TextEntered;
+    event.text = text;
+    return event;
+}
+
+// The text cut into its characters, each with the continuation bytes that follow its lead byte.
+std::vector<std::string> utf8Characters(const std::string& text) {
+    std::vector<std::string> characters;
+    for (const char byte : text) {
+        const bool continuation = (static_cast<unsigned char>(byte) & 0xc0) == 0x80;
+        if (continuation && !characters.empty())
+            characters.back() += byte;
+        else
+            characters.emplace_back(1, byte);
+    }
+    return characters;
+}
+
+bool sameWord(std::string text, const char* word) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text == word;
+}
+
+MouseButton buttonFromName(const std::string& name) {
+    if (sameWord(name, "left"))
+        return MouseButton::Left;
+    if (sameWord(name, "right"))
+        return MouseButton::Right;
+    if (sameWord(name, "middle"))
+        return MouseButton::Middle;
+    return MouseButton::Undefined;
+}
+
+// The key of "Shift+Control+A", with the modifiers named before it set on `event`; Undefined
+// when a part is neither a modifier nor, last, a key.
+Key keyWithModifiers(const std::string& text, InputEvent& event) {
+    std::size_t from = 0;
+    for (std::size_t plus;
+         (plus = text.find('+', from)) != std::string::npos && plus + 1 < text.size();
+         from = plus + 1) {
+        const std::string modifier = text.substr(from, plus - from);
+        if (sameWord(modifier, "shift"))
+            event.shift = true;
+        else if (sameWord(modifier, "control") || sameWord(modifier, "ctrl"))
+            event.control = true;
+        else if (sameWord(modifier, "alt"))
+            event.alt = true;
+        else
+            return Key::Undefined;
+    }
+    return keyFromName(text.substr(from));
+}
+
 } // namespace
 
-bool HeadlessBackend::open(const PictureShape& pictureShape, const std::string&,
+bool HeadlessBackend::open(const PictureShape& pictureShape, const std::string& title,
                            std::string& failure) {
     shape = pictureShape;
     scheduled.clear();
@@ -57,9 +114,11 @@ bool HeadlessBackend::open(const PictureShape& pictureShape, const std::string&,
         return false;
     cells.assign(static_cast<std::size_t>(shape.cellsAcross * shape.cellsDown), Stored{});
     waiting.clear();
+    heldModifiers = {};
     frames = 0;
     focused = true;
     opened = true;
+    shownTitle = title;
     return true;
 }
 
@@ -102,29 +161,74 @@ bool HeadlessBackend::readScript(const std::string& script, std::string& failure
             std::string argument;
             if (verb == "press" || verb == "release" || verb == "tap") {
                 words >> argument;
-                const Key key = keyFromName(argument);
+                // Modifiers before the key, as "Shift+A" or "Control+Alt+Delete", are held for
+                // this key alone.
+                InputEvent modified;
+                const Key key = keyWithModifiers(argument, modified);
                 if (key == Key::Undefined) {
                     failure = "\"" + argument + "\" is not the name of a key" + where;
                     return false;
                 }
-                if (verb != "release")
-                    scheduled.push_back({pass, keyEvent(InputEvent::Type::KeyPressed, key)});
-                if (verb != "press")
-                    scheduled.push_back({pass, keyEvent(InputEvent::Type::KeyReleased, key)});
+                modified.key = key;
+                if (verb != "release") {
+                    modified.type = InputEvent::Type::KeyPressed;
+                    scheduled.push_back({pass, modified});
+                }
+                if (verb != "press") {
+                    modified.type = InputEvent::Type::KeyReleased;
+                    scheduled.push_back({pass, modified});
+                }
                 continue;
             }
-            if (verb == "move" || verb == "click") {
+            if (verb == "type") {
+                // The rest of the item, as typed: one event per character.
+                std::getline(words >> std::ws, argument);
+                if (argument.empty()) {
+                    failure = "\"type\" needs the text typed" + where;
+                    return false;
+                }
+                for (const std::string& character : utf8Characters(argument))
+                    scheduled.push_back({pass, textEvent(character)});
+                continue;
+            }
+            if (verb == "move" || verb == "click" || verb == "mousedown" || verb == "mouseup" ||
+                verb == "wheel") {
                 int column = -1, row = -1;
                 if (!(words >> column >> row)) {
                     failure = "\"" + verb + "\" needs a column and a row" + where;
                     return false;
                 }
                 event.pixel = cellMiddle(column, row);
+                if (verb == "move") {
+                    event.type = InputEvent::Type::MouseMoved;
+                    scheduled.push_back({pass, event});
+                    continue;
+                }
+                if (verb == "wheel") {
+                    if (!(words >> event.wheelDelta) || event.wheelDelta == 0) {
+                        failure = "\"wheel\" needs a column, a row and how far it turns (as 1 "
+                                  "or -2)" +
+                                  where;
+                        return false;
+                    }
+                    event.type = InputEvent::Type::MouseWheel;
+                    scheduled.push_back({pass, event});
+                    continue;
+                }
                 event.button = MouseButton::Left;
-                event.type =
-                    verb == "move" ? InputEvent::Type::MouseMoved : InputEvent::Type::MousePressed;
-                scheduled.push_back({pass, event});
-                if (verb == "click") {
+                if (words >> argument) {
+                    event.button = buttonFromName(argument);
+                    if (event.button == MouseButton::Undefined) {
+                        failure = "\"" + argument + "\" is no mouse button: Left, Right or Middle" +
+                                  where;
+                        return false;
+                    }
+                }
+                if (verb != "mouseup") {
+                    event.type = InputEvent::Type::MousePressed;
+                    scheduled.push_back({pass, event});
+                }
+                if (verb != "mousedown") {
                     event.type = InputEvent::Type::MouseReleased;
                     scheduled.push_back({pass, event});
                 }
@@ -145,7 +249,9 @@ bool HeadlessBackend::readScript(const std::string& script, std::string& failure
                 scheduled.push_back({pass, plainEvent(InputEvent::Type::Closed)});
                 continue;
             }
-            failure = "\"" + verb + "\" is none of press, release, tap, move, click, focus, close" +
+            failure = "\"" + verb +
+                      "\" is none of press, release, tap, type, move, click, mousedown, mouseup, "
+                      "wheel, focus, close" +
                       where;
             return false;
         }
@@ -179,9 +285,26 @@ bool HeadlessBackend::pollEvent(InputEvent& event) {
         return false;
     event = waiting.front();
     waiting.pop_front();
+    holdModifiers(event);
     if (event.type == InputEvent::Type::FocusLost || event.type == InputEvent::Type::FocusGained)
         focused = event.type == InputEvent::Type::FocusGained;
     return true;
+}
+
+void HeadlessBackend::holdModifiers(InputEvent& event) {
+    const bool keyEvent =
+        event.type == InputEvent::Type::KeyPressed || event.type == InputEvent::Type::KeyReleased;
+    if (!keyEvent)
+        return;
+    // As a desktop says them: what was held before this event, so that Shift's own press is
+    // not shifted and its release is.
+    event.shift = event.shift || heldModifiers[0] || heldModifiers[1];
+    event.control = event.control || heldModifiers[2] || heldModifiers[3];
+    const Key modifiers[] = {Key::LeftShift, Key::RightShift, Key::LeftControl, Key::RightControl};
+    for (std::size_t i = 0; i < heldModifiers.size(); ++i) {
+        if (event.key == modifiers[i])
+            heldModifiers[i] = event.type == InputEvent::Type::KeyPressed;
+    }
 }
 
 void HeadlessBackend::present(const Picture& picture) {
@@ -262,12 +385,28 @@ detail::HeadlessBackend* active() {
     return backend && backend->isOpen() ? backend : nullptr;
 }
 
-void injectKey(detail::InputEvent::Type type, Key key) {
-    if (detail::HeadlessBackend* backend = active())
-        backend->inject(detail::keyEvent(type, key));
+// The modifiers holdModifiers set, for the key events injected after.
+struct Held {
+    bool shift = false, control = false, alt = false;
+};
+Held& held() {
+    static Held instance;
+    return instance;
 }
 
-void injectMouse(detail::InputEvent::Type type, int column, int row, MouseButton button) {
+void injectKey(detail::InputEvent::Type type, Key key) {
+    detail::HeadlessBackend* backend = active();
+    if (!backend)
+        return;
+    detail::InputEvent event = detail::keyEvent(type, key);
+    event.shift = held().shift;
+    event.control = held().control;
+    event.alt = held().alt;
+    backend->inject(event);
+}
+
+void injectMouse(detail::InputEvent::Type type, int column, int row, MouseButton button,
+                 float wheelDelta = 0) {
     detail::HeadlessBackend* backend = active();
     if (!backend)
         return;
@@ -275,6 +414,7 @@ void injectMouse(detail::InputEvent::Type type, int column, int row, MouseButton
     event.type = type;
     event.button = button;
     event.pixel = backend->cellMiddle(column, row);
+    event.wheelDelta = wheelDelta;
     backend->inject(event);
 }
 
@@ -324,6 +464,11 @@ long frameCount() {
     return backend ? backend->frameCount() : 0;
 }
 
+std::string title() {
+    detail::HeadlessBackend* backend = active();
+    return backend ? backend->title() : "";
+}
+
 void press(Key key) {
     injectKey(detail::InputEvent::Type::KeyPressed, key);
 }
@@ -335,6 +480,30 @@ void release(Key key) {
 void tap(Key key) {
     press(key);
     release(key);
+}
+
+void holdModifiers(bool shift, bool control, bool alt) {
+    held() = Held{shift, control, alt};
+}
+
+void type(const std::string& text) {
+    detail::HeadlessBackend* backend = active();
+    if (!backend)
+        return;
+    for (const std::string& character : detail::utf8Characters(text))
+        backend->inject(detail::textEvent(character));
+}
+
+void pressButton(int column, int row, MouseButton button) {
+    injectMouse(detail::InputEvent::Type::MousePressed, column, row, button);
+}
+
+void releaseButton(int column, int row, MouseButton button) {
+    injectMouse(detail::InputEvent::Type::MouseReleased, column, row, button);
+}
+
+void turnWheel(int column, int row, float delta) {
+    injectMouse(detail::InputEvent::Type::MouseWheel, column, row, MouseButton::Undefined, delta);
 }
 
 void moveMouse(int column, int row) {

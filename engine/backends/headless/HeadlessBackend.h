@@ -6,6 +6,7 @@
 #include <thrimble/Backend.h>
 #include <thrimble/Headless.h>
 
+#include <array>
 #include <deque>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     PictureArea pictureArea() const override;
     std::unique_ptr<AudioDevice> openAudio() override;
     void pace(int milliseconds) override;
+    void setTitle(const std::string& title) override { shownTitle = title; }
+    const std::string& title() const { return shownTitle; }
 
     // An event the next pass hears.
     void inject(const InputEvent& event);
@@ -52,6 +55,8 @@ private:
 
     bool readScript(const std::string& script, std::string& failure);
     void takeScheduled();
+    // Sets the Shift and Control of a key event from the modifier keys held before it.
+    void holdModifiers(InputEvent& event);
 
     PictureShape shape;
     bool opened = false;
@@ -62,6 +67,8 @@ private:
     std::deque<InputEvent> waiting;
     std::vector<Scheduled> scheduled; // in pass order
     std::size_t nextScheduled = 0;
+    std::array<bool, 4> heldModifiers{}; // LeftShift, RightShift, LeftControl, RightControl
+    std::string shownTitle;
 };
 
 } // namespace detail

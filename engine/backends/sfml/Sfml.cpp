@@ -32,8 +32,11 @@ void renderPending() {
     detail::SfmlBackend* backend = desktopBackend();
     if (!backend)
         return;
-    // Rendered once: what the next swap shows is drawn over it, as a window shows it.
-    detail::Picture& pending = DisplayManager::getInstance().getPendingPicture();
+    // Rendered once: what the next swap shows is drawn over it, as a window shows it. The
+    // screen's own cells stand over the world's, as at a swap.
+    DisplayManager& display = DisplayManager::getInstance();
+    display.drawScreenLayer();
+    detail::Picture& pending = display.getPendingPicture();
     backend->render(pending);
     pending.marks.clear();
 }

@@ -4,7 +4,9 @@
 #include <thrimble/LogManager.h>
 #include <thrimble/Platform.h>
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Err.hpp>
+#include <SFML/System/Utf.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 namespace tb {
@@ -121,12 +124,31 @@ Key translateKey(sf::Keyboard::Key key) {
         return Key::NumpadMultiply;
     case K::Divide:
         return Key::NumpadDivide;
+    case K::Home:
+        return Key::Home;
+    case K::End:
+        return Key::End;
+    case K::PageUp:
+        return Key::PageUp;
+    case K::PageDown:
+        return Key::PageDown;
+    case K::Insert:
+        return Key::Insert;
     default:
         return Key::Undefined;
     }
 }
 
 namespace {
+
+// A code point in UTF-8; empty for one that is none (a surrogate, or past U+10FFFF).
+std::string toUtf8(sf::Uint32 codePoint) {
+    if (codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+        return "";
+    std::string text;
+    sf::Utf8::encode(codePoint, std::back_inserter(text));
+    return text;
+}
 
 MouseButton translateButton(sf::Mouse::Button button) {
     switch (button) {
@@ -193,6 +215,8 @@ bool SfmlBackend::open(const PictureShape& pictureShape, const std::string& titl
     }
     window->setMouseCursorVisible(false);
     window->setVerticalSyncEnabled(true);
+    if (hasIcon)
+        window->setIcon(shownIcon.getSize().x, shownIcon.getSize().y, shownIcon.getPixelsPtr());
     sf::err().rdbuf(reports);
     // A new window's back buffer holds whatever the driver left there; the first frame
     // should start from the background like every later one.
@@ -323,6 +347,28 @@ void SfmlBackend::toggleFullScreen() {
 void SfmlBackend::setTitle(const std::string& title) {
     if (window)
         window->setTitle(sf::String::fromUtf8(title.begin(), title.end()));
+}
+
+bool SfmlBackend::setIcon(const WindowIcon& icon, std::string& failure) {
+    sf::Image image;
+    if (!icon.file.empty()) {
+        // The image library's own report is replaced by the caller's one line.
+        std::streambuf* const reports = sf::err().rdbuf(nullptr);
+        const bool loaded = image.loadFromFile(icon.file);
+        sf::err().rdbuf(reports);
+        if (!loaded) {
+            failure = "\"" + icon.file + "\" is no image that can be read (PNG, BMP, TGA or JPEG)";
+            return false;
+        }
+    } else {
+        image.create(static_cast<unsigned>(icon.width), static_cast<unsigned>(icon.height),
+                     icon.rgba.data());
+    }
+    shownIcon = image;
+    hasIcon = true;
+    if (window)
+        window->setIcon(image.getSize().x, image.getSize().y, image.getPixelsPtr());
+    return true;
 }
 
 void SfmlBackend::setLostAction(std::function<void()> action) {
@@ -502,6 +548,24 @@ bool SfmlBackend::translate(const sf::Event& from, InputEvent& to) {
         to.type = from.type == sf::Event::KeyPressed ? Type::KeyPressed : Type::KeyReleased;
         to.key = translateKey(from.key.code);
         to.alt = from.key.alt;
+        to.shift = from.key.shift;
+        to.control = from.key.control;
+        return true;
+    case sf::Event::TextEntered:
+        // Control characters come with their keys (Backspace, Enter, Tab, Escape, Control+C):
+        // typed text is what a name entry would show.
+        if (from.text.unicode < 0x20 || (from.text.unicode >= 0x7f && from.text.unicode < 0xa0))
+            return false;
+        to.type = Type::TextEntered;
+        to.text = toUtf8(from.text.unicode);
+        return !to.text.empty();
+    case sf::Event::MouseWheelScrolled:
+        // A sideways wheel or touchpad swipe has no action of its own.
+        if (from.mouseWheelScroll.wheel != sf::Mouse::VerticalWheel)
+            return false;
+        to.type = Type::MouseWheel;
+        to.wheelDelta = from.mouseWheelScroll.delta;
+        to.pixel = toPicturePixel(from.mouseWheelScroll.x, from.mouseWheelScroll.y);
         return true;
     case sf::Event::MouseButtonPressed:
     case sf::Event::MouseButtonReleased:

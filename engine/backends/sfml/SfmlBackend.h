@@ -11,6 +11,7 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Glyph.hpp>
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Vertex.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
@@ -37,6 +38,7 @@ public:
     void setKeyRepeat(bool repeat) override;
     void toggleFullScreen() override;
     void setTitle(const std::string& title) override;
+    bool setIcon(const WindowIcon& icon, std::string& failure) override;
     PictureArea pictureArea() const override;
     void refit() override;
     void setLostAction(std::function<void()> action) override;
@@ -87,6 +89,9 @@ private:
     int glyphSize = 24;
     bool focused = false;
     bool goneReported = false;
+    // The icon asked for, kept for every window opened after.
+    sf::Image shownIcon;
+    bool hasIcon = false;
     DesktopWindow desktop;
     KeyboardReader keyboard;
     std::function<void()> lostAction;

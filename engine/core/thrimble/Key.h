@@ -91,10 +91,16 @@ enum class Key : int {
     NumpadMinus,
     NumpadMultiply,
     NumpadDivide,
+    // Added after the rest, so that the codes before them stay what games and scripts saved.
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Insert,
 };
 
 // One past the last key code, for tables indexed by key.
-constexpr int keyCount = static_cast<int>(Key::NumpadDivide) + 1;
+constexpr int keyCount = static_cast<int>(Key::Insert) + 1;
 
 enum class KeyboardAction : int {
     Undefined = -1,
@@ -104,8 +110,10 @@ enum class KeyboardAction : int {
 
 enum class MouseAction : int {
     Undefined = -1,
-    Clicked = 0,
-    Moved = 1,
+    Clicked = 0,  // a button went down
+    Moved = 1,    // the pointer moved
+    Released = 2, // a button came up
+    Wheel = 3,    // the wheel turned: EventMouse::getWheelDelta says how far
 };
 
 enum class MouseButton : int {

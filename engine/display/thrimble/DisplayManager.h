@@ -10,6 +10,7 @@
 #include <thrimble/PictureArea.h>
 #include <thrimble/Vector.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ namespace detail {
 class AudioDevice;
 class Backend;
 struct Picture;
+struct WindowIcon;
 } // namespace detail
 
 // Where a string stands against the column it is drawn at.
@@ -71,6 +73,16 @@ public:
     int getCellWidth() const { return cellWidth; }
     int getCellHeight() const { return cellHeight; }
 
+    // Draws in a cell of the picture itself, not of the world: column 0 to 119 and row 0 to
+    // 35 from the top-left, wherever the view stands, over everything the world's objects draw
+    // in the frame, whenever in the pass it is called. A score or a HUD drawn so stays put
+    // while the view scrolls. -1 without a picture; nothing is drawn outside the picture.
+    int drawScreenCharacter(int column, int row, char character, Color color);
+    // The same for a string on one row, its first character at the column unless `alignment`
+    // says otherwise (as drawString places strings).
+    int drawScreenString(int column, int row, std::string text, Color color,
+                         Alignment alignment = Alignment::Left);
+
     // Fills whole cells from a world position with a colour, over what the frame drew there
     // before; -1 without a picture. A notice over moving things stays legible on it.
     int fillCells(Vector worldPosition, int columns, int rows, Color color);
@@ -80,6 +92,10 @@ public:
     void setViewCorner(Vector corner);
     Vector getViewCorner() const { return viewCorner; }
 
+    // Puts what was drawn in screen cells since the last swap over what the world drew; the game
+    // loop does it after the world's objects have drawn, and swapBuffers does it for anything
+    // drawn after that.
+    void drawScreenLayer();
     // Shows what was drawn since the last swap, then starts the next frame from the background.
     void swapBuffers();
 
@@ -90,8 +106,18 @@ public:
     PictureArea getPictureArea() const;
     // Asks for full screen, or back to the size and place before.
     void toggleFullScreen();
-    // The window's title, where the backend shows one.
+    // The window's title, where the backend shows one: before startUp for the window it opens,
+    // after it for the window open now. defaultWindowTitle until a game sets its own.
     void setTitle(const std::string& title);
+    std::string getTitle() const { return title; }
+    // The window's icon, where the backend shows one (the desktop's window does): an image
+    // file (PNG, BMP, TGA or JPEG; 32 to 256 pixels square suit window managers), or `width`
+    // by `height` pixels of four bytes each (red, green, blue, alpha), row by row from the top.
+    // Before startUp it is kept for the window that opens, after it shown at once. -1, with
+    // the reason in the log, for a file that cannot be read or pixels that do not match their
+    // size; the icon shown before stays.
+    int setIcon(const std::string& imageFile);
+    int setIcon(int width, int height, std::vector<std::uint8_t> rgbaPixels);
     // What to do, besides saying so, when the display goes away (a lost X server); the process
     // then ends with status 1. The game manager shuts everything down that needs no display.
     void setServerLostAction(std::function<void()> action);
@@ -122,9 +148,15 @@ private:
 
     // The backend of the chosen name, made when first needed; false for a name not built in.
     bool makeChosenBackend();
+    // Hands the icon to the open backend; -1 with the reason logged when it cannot read it.
+    int showIcon();
 
     std::unique_ptr<detail::Backend> backend;
     std::unique_ptr<detail::Picture> picture;
+    // Marks in picture cells, laid over the world's marks by drawScreenLayer.
+    std::unique_ptr<detail::Picture> screenLayer;
+    std::string title = defaultWindowTitle;
+    std::unique_ptr<detail::WindowIcon> icon; // null until a game sets one
     std::string chosenBackend;
     std::string madeBackend; // the name `backend` was made for
     int pixelsAcross = 1536;

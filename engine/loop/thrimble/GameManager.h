@@ -26,6 +26,9 @@ public:
     // "headless", or another name of DisplayManager::getBackendNames. A program that chooses
     // none leaves the choice to the player's THRIMBLE_BACKEND.
     void setBackend(std::string name);
+    // The window's title, before startUp or after it: DisplayManager::setTitle, where the
+    // window's icon is set too.
+    void setTitle(const std::string& title);
     // Stops world, resource, input, display and log, in that order.
     void shutDown() override;
 

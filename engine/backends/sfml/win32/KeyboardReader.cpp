@@ -73,6 +73,16 @@ int virtualKeyOf(Key key) {
         return VK_MULTIPLY;
     case Key::NumpadDivide:
         return VK_DIVIDE;
+    case Key::Home:
+        return VK_HOME;
+    case Key::End:
+        return VK_END;
+    case Key::PageUp:
+        return VK_PRIOR;
+    case Key::PageDown:
+        return VK_NEXT;
+    case Key::Insert:
+        return VK_INSERT;
     default:
         return 0;
     }

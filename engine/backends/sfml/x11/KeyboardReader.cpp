@@ -72,6 +72,16 @@ KeySym keysymOf(Key key) {
         return XK_KP_Multiply;
     case Key::NumpadDivide:
         return XK_KP_Divide;
+    case Key::Home:
+        return XK_Home;
+    case Key::End:
+        return XK_End;
+    case Key::PageUp:
+        return XK_Prior;
+    case Key::PageDown:
+        return XK_Next;
+    case Key::Insert:
+        return XK_Insert;
     default:
         return NoSymbol;
     }

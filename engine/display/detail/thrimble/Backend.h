@@ -10,6 +10,7 @@
 #include <thrimble/Vector.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,7 +58,8 @@ struct PictureShape {
 };
 
 // Something the player did, or the window's own news. Mouse positions are in the picture's
-// pixels (outside 0 to the picture's size on the bars around it).
+// pixels (outside 0 to the picture's size on the bars around it). A backend that cannot tell a
+// field leaves its default: no modifier held, no text, no wheel.
 struct InputEvent {
     enum class Type : unsigned char {
         KeyPressed,
@@ -67,15 +69,32 @@ struct InputEvent {
         MouseReleased,
         FocusLost,
         FocusGained,
-        Closed,  // the close button, or the terminal or page going away
-        Resized, // the backend has refitted the picture already
-        Gone,    // the window was destroyed by another program: the game ends as on Closed
+        Closed,      // the close button, or the terminal or page going away
+        Resized,     // the backend has refitted the picture already
+        Gone,        // the window was destroyed by another program: the game ends as on Closed
+        TextEntered, // `text` was typed, as the keyboard's layout and Shift make it
+        MouseWheel,  // the wheel turned by `wheelDelta` notches, away from the player positive
     };
     Type type = Type::Closed;
     Key key = Key::Undefined;
     bool alt = false;
     MouseButton button = MouseButton::Undefined;
     Vector pixel;
+    // With `alt`, the modifiers held as a key went down or up.
+    bool shift = false;
+    bool control = false;
+    // What a TextEntered event typed, in UTF-8: one character, or a few a backend took at once.
+    std::string text;
+    float wheelDelta = 0;
+};
+
+// A window's icon: an image file the backend reads (a PNG, say), or pixels given whole, four
+// bytes (red, green, blue, alpha) each, row by row from the top-left.
+struct WindowIcon {
+    std::string file;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
 };
 
 class Backend {
@@ -112,6 +131,13 @@ public:
 
     virtual void toggleFullScreen() {}
     virtual void setTitle(const std::string& title) { (void)title; }
+    // Shows the icon where the backend has a window to show it on; false, with the reason in
+    // `failure`, when it cannot read the image. A backend without icons takes any and shows none.
+    virtual bool setIcon(const WindowIcon& icon, std::string& failure) {
+        (void)icon;
+        (void)failure;
+        return true;
+    }
     // Where the picture stands in the window; the picture's own size where nothing scales it.
     virtual PictureArea pictureArea() const = 0;
     // Refits the picture to the window's present size.

@@ -1,0 +1,9 @@
+#include <thrimble/EventText.h>
+
+namespace tb {
+
+EventText::EventText() {
+    setType(textEventType);
+}
+
+} // namespace tb
