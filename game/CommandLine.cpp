@@ -24,7 +24,8 @@ std::string whereItRuns() {
 
 void printUsage(std::FILE* to) {
     std::fprintf(to,
-                 "Usage: thrimble [--help] [--version] [--backend NAME]\n"
+                 "Usage: thrimble [--help] [--version] [--backend NAME] [--record FILE | --replay "
+                 "FILE]\n"
                  "\n"
                  "The letter hunt: touch the flying letters from B to Z in order.\n"
                  "Space starts a game, W A S D steer, Escape released in a game returns to the\n"
@@ -36,7 +37,11 @@ void printUsage(std::FILE* to) {
                  "  -h, --help        print this text and exit\n"
                  "  -v, --version     print the version and exit\n"
                  "  --backend NAME    what shows the game, one of: %s (the first unless\n"
-                 "                    THRIMBLE_BACKEND names another)\n",
+                 "                    THRIMBLE_BACKEND names another)\n"
+                 "  --record FILE     record the run into FILE: its seeds and every key, pass\n"
+                 "                    by pass, to send with a bug report or keep as a test\n"
+                 "  --replay FILE     play a recording back, on any backend, and stop with\n"
+                 "                    status 1 at the first pass that plays out differently\n",
                  whereItRuns().c_str(), tb::DisplayManager::getBackendNames().c_str());
 }
 
@@ -46,7 +51,26 @@ bool isOneOf(const char* argument, const char* shortName, const char* longName) 
 
 } // namespace
 
-std::optional<int> answerCommandLine(int argc, const char* const* argv, std::string& backend) {
+namespace {
+
+// The string an option with a value fills; null for any other argument.
+std::string* valueOption(const char* argument, RunChoices& choices) {
+    if (std::strcmp(argument, "--backend") == 0)
+        return &choices.backend;
+    if (std::strcmp(argument, "--record") == 0)
+        return &choices.record;
+    if (std::strcmp(argument, "--replay") == 0)
+        return &choices.replay;
+    return nullptr;
+}
+
+const char* valueName(const char* option) {
+    return std::strcmp(option, "--backend") == 0 ? "the name of a backend" : "a file name";
+}
+
+} // namespace
+
+std::optional<int> answerCommandLine(int argc, const char* const* argv, RunChoices& choices) {
     for (int i = 1; i < argc; ++i) {
         if (isOneOf(argv[i], "-h", "--help")) {
             printUsage(stdout);
@@ -58,15 +82,21 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, std::str
         }
     }
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--backend") == 0 && i + 1 < argc) {
-            backend = argv[++i];
+        std::string* value = valueOption(argv[i], choices);
+        if (value && i + 1 < argc) {
+            *value = argv[++i];
             continue;
         }
         // A mistyped option must not start the game as if it were right.
-        if (std::strcmp(argv[i], "--backend") == 0)
-            std::fprintf(stderr, "thrimble: --backend needs the name of a backend\n");
+        if (value)
+            std::fprintf(stderr, "thrimble: %s needs %s\n", argv[i], valueName(argv[i]));
         else
             std::fprintf(stderr, "thrimble: unknown argument '%s'\n", argv[i]);
+        printUsage(stderr);
+        return usageStatus;
+    }
+    if (!choices.record.empty() && !choices.replay.empty()) {
+        std::fprintf(stderr, "thrimble: a run either records or replays, not both\n");
         printUsage(stderr);
         return usageStatus;
     }

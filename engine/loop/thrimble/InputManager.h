@@ -7,6 +7,10 @@
 
 namespace tb {
 
+namespace detail {
+class InputSource;
+}
+
 class InputManager : public Manager {
 public:
     static InputManager& getInstance();
@@ -37,10 +41,16 @@ public:
     // How many times the keyboard has been read from the window system since startUp.
     long getKeyboardReads() const { return keyboard.getReadCount(); }
 
+    // Takes the input from `source` in place of the backend, from the next startUp on: a
+    // recording that passes the backend's input on, or one played back; null for the backend.
+    // The game manager owns the source and sets it.
+    void setSource(detail::InputSource* newSource) { source = newSource; }
+
 private:
     InputManager();
 
     KeyboardState keyboard;
+    detail::InputSource* source = nullptr;
     bool focused = false;
     // Whether the keyboard must be read before the next answer: the focus has just come.
     bool keyboardUnread = true;
