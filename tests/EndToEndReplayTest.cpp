@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <functional>
 #include <regex>
@@ -161,26 +160,6 @@ TEST(EndToEndReplayTest, AGamePlayedInAWindowReplaysHeadlessToTheSameScoreLetter
     expectSameGame(recorded, dir, recording);
 }
 
-// 64-bit FNV-1a, as a recording's header sums its records.
-std::uint64_t fnv1a(const std::string& bytes) {
-    std::uint64_t sum = 14695981039346656037ull;
-    for (const unsigned char byte : bytes) {
-        sum ^= byte;
-        sum *= 1099511628211ull;
-    }
-    return sum;
-}
-
-// The recording with its header's checksum made to fit its records again, as a recording of a
-// changed game would fit.
-std::string resigned(const std::string& recording) {
-    const std::size_t body = recording.find("\n\n") + 2;
-    const std::size_t at = recording.find("checksum ") + 9;
-    char sum[17];
-    std::snprintf(sum, sizeof sum, "%016" PRIx64, fnv1a(recording.substr(body)));
-    return recording.substr(0, at) + sum + recording.substr(at + 16);
-}
-
 std::string recordScripted(const fs::path& dir) {
     const fs::path recording = dir / "good.replay";
     const Played recorded = playToEnd(headless(dir, {"--record", recording.string()}, script));
@@ -200,7 +179,7 @@ TEST(EndToEndReplayTest, AReplayThatGoesAstraySaysAtWhichPassAndEndsWithStatusOn
                     "\nE 0 " + std::to_string(static_cast<int>(tb::Key::A)) + " ");
     const long pass = testsupport::countOccurrences(good.substr(0, at), "\nC ") + 1;
     const fs::path file = dir / "astray.replay";
-    testsupport::writeFile(file.string(), resigned(changed));
+    testsupport::writeFile(file.string(), testsupport::resignedRecording(changed));
 
     const Played replayed = playToEnd(headless(dir, {"--replay", file.string()}));
     EXPECT_EQ(replayed.status, 1);
