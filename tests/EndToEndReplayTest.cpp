@@ -88,12 +88,23 @@ long recordedPasses(const std::string& recording) {
     return passes;
 }
 
-// The replay of a recording made from `recorded`: the same letters, the same score, the same
-// log, and the line that says every pass agreed.
-void expectSameGame(const Played& recorded, const fs::path& dir, const fs::path& recording) {
-    const Played replayed = playToEnd(headless(dir, {"--replay", recording.string()}));
+// The replay of a recording made from `recorded`, headless or in a window: the same letters, the
+// same score, the same log, and the line that says every pass agreed.
+void expectSameGame(const Played& recorded, const fs::path& dir, const fs::path& recording,
+                    bool inWindow = false) {
+    GameOptions options = headless(dir, {"--replay", recording.string()});
+    if (inWindow) {
+        options.setEnv.clear();
+        options.unsetEnv.clear();
+    }
+    const Played replayed = playToEnd(options);
     EXPECT_EQ(replayed.status, 0) << replayed.standardError;
-    EXPECT_EQ(replayed.standardError, "");
+    // A window may have no sound device to play through, and says so; nothing else is said.
+    EXPECT_EQ(std::regex_replace(replayed.standardError,
+                                 std::regex("thrimble: no sound device could be opened; playing "
+                                            "without sound\n"),
+                                 ""),
+              "");
     EXPECT_GE(recorded.output.size(), 48u);
     EXPECT_EQ(replayed.output, recorded.output);
     EXPECT_NE(scoreLine(recorded.messages), "");
@@ -116,6 +127,16 @@ TEST(EndToEndReplayTest, AScriptedGameReplaysHeadlessToTheSameScoreLettersAndLog
     // Three letters claimed, and the life lost costs no points.
     EXPECT_EQ(scoreLine(recorded.messages), "Game ended with 3 points\n");
     expectSameGame(recorded, dir, recording);
+}
+
+TEST(EndToEndReplayTest, AScriptedGameReplaysInAWindowAsItWasPlayed) {
+    XServer x;
+    ASSERT_TRUE(x.running());
+    const fs::path dir = freshRunCopy("scripted-window-replay");
+    const fs::path recording = dir / "game.replay";
+    const Played recorded = playToEnd(headless(dir, {"--record", recording.string()}, script));
+    ASSERT_EQ(recorded.status, 0) << recorded.standardError;
+    expectSameGame(recorded, dir, recording, true);
 }
 
 TEST(EndToEndReplayTest, AGamePlayedInAWindowReplaysHeadlessToTheSameScoreLettersAndLog) {
