@@ -57,10 +57,11 @@ int GameManager::startUp() {
     // Without its X server the program can still close the world, the resources and the log.
     display.setServerLostAction([this] { shutDown(); });
     display.startUp();
-    InputManager::getInstance().setSource(recorder
-                                              ? static_cast<detail::InputSource*>(recorder.get())
-                                          : replayer ? replayer.get()
-                                                     : nullptr);
+    // A recording passes the backend's input on as it writes it; a replay stands in for it.
+    detail::InputSource* source = recorder.get();
+    if (replayer)
+        source = replayer.get();
+    InputManager::getInstance().setSource(source);
     InputManager::getInstance().startUp();
     started = true;
     Platform::requestTimerResolution(1);
