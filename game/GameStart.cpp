@@ -76,10 +76,14 @@ void GameStart::startGame() {
 }
 
 void GameStart::detach() {
-    tb::WorldManager::getInstance().removeObject(this);
+    // Only a screen the world has handed over is this class's to delete; one it refused stays
+    // the world's.
+    if (tb::WorldManager::getInstance().removeObject(this) != 0)
+        return;
     // The screen that detached before returned from its handler long ago; this one is still in
     // its own, so it waits for the next detach or the shut-down.
-    delete detached;
+    if (detached != this)
+        delete detached;
     detached = this;
 }
 

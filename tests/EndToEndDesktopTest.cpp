@@ -483,6 +483,8 @@ TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAnd
          2,
          "",
          "thrimble: a run either records or replays, not both\n" + usage},
+        {{"--backend"}, 2, "", "thrimble: --backend needs the name of a backend\n" + usage},
+        {{"--backend", "headless", "extra"}, 2, "", "thrimble: unknown argument 'extra'\n" + usage},
     };
     const XServer x;
     ASSERT_TRUE(x.running());

@@ -56,6 +56,7 @@ public:
     virtual int mark(int n) = 0;
     virtual int remove(int n) = 0;
     virtual void insert(int n) = 0;
+    virtual void setWorldBox(const Box& box) = 0;
     // Deletes the object directly, as its owner may once it has taken it out of the world.
     virtual void destroy(int n) = 0;
     virtual void update() = 0;
@@ -80,9 +81,21 @@ public:
 };
 
 // The layouts of a level that a world must stay fast for, each also mixed with the ordinary one:
-// walls longer than a grid's cells, objects flown far off, a row of objects far apart. A full
-// world holds 2000 objects, so that further ones are refused.
-enum class Layout { Ordinary, LongWalls, FarOff, Row, Full };
+// walls longer than a grid's cells, objects flown far off, a row of objects far apart. Objects
+// across the world's edges, where the index's finest cells go from its array to its table, with
+// the world's box changed now and then; a world too large for the array, whose far part is
+// hashed. A full world holds maxObjects objects, so that further ones are refused: untouchable
+// ones, or long walls far off that fill the index's table as much as any world can.
+enum class Layout { Ordinary, LongWalls, FarOff, Row, WorldEdges, HugeWorld, Full, FullOfWalls };
+
+// The world boxes a WorldEdges scenario moves between: the screen, one off the origin, one of no
+// size, one of negative width, one wider than the index's array, one reaching far both ways.
+const Box worldBoxes[] = {
+    {{0, 0}, 120, 36}, {{-37.5f, -10}, 200, 80}, {{5, 5}, 0, 0},
+    {{0, 0}, -10, 20}, {{10, 10}, 3e7f, 40},     {{-1e9f, -3}, 2e9f, 6},
+};
+// A world whose array reaches only its first rows: objects at y 0 to 50 lie on both sides.
+const Box hugeWorld(Vector(-20, -20), 1e7f, 1e7f);
 
 // Positions, boxes, solidities and velocities, drawn from a seeded generator.
 class Draws {
@@ -90,6 +103,15 @@ public:
     Draws(unsigned seed, Layout layout) : random(seed), layout(layout) {}
 
     Vector position() {
+        if (layout == Layout::WorldEdges && pick(2)) {
+            // On, just inside or just outside an edge of the world's box, on each axis.
+            const float offsets[] = {0, 0.5f, -0.5f, 1, -1, uniform(-3, 3)};
+            const auto nearEdge = [&](float corner, float size) {
+                return (pick(2) ? corner : corner + size) + offsets[pick(6)];
+            };
+            return Vector(nearEdge(edges.corner.x, edges.width),
+                          pick(3) ? nearEdge(edges.corner.y, edges.height) : coordinate(-15, 50));
+        }
         if (layout == Layout::FarOff && pick(2))
             return Vector(farCoordinate(), pick(2) ? farCoordinate() : coordinate(-15, 50));
         if (layout == Layout::Row && pick(3)) {
@@ -152,6 +174,9 @@ public:
 
     int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); }
 
+    // The world's box, whose edges WorldEdges positions lie about.
+    Box edges = worldBoxes[0];
+
 private:
     float uniform(float low, float high) {
         return std::uniform_real_distribution<float>(low, high)(random);
@@ -194,11 +219,15 @@ private:
 class Scenario : public Draws {
 public:
     Scenario(Arena& arena, unsigned seed, Layout layout)
-        : Draws(seed, layout), arena(arena), mostListed(layout == Layout::Full ? 2010 : 120) {
+        : Draws(seed, layout), arena(arena),
+          mostListed(layout == Layout::Full || layout == Layout::FullOfWalls ? tb::maxObjects + 10
+                                                                             : 120),
+          layout(layout) {
         arena.scenario = this;
     }
 
     void step() {
+        reactionsLeft = mostReactionsPerStep;
         const int op = pick(100);
         if (op < 14)
             makeOne();
@@ -214,8 +243,10 @@ public:
             arena.update();
         else if (op < 96)
             removeOne();
-        else if (op < 99)
+        else if (op < 98)
             insertOne();
+        else if (op < 99 && layout == Layout::WorldEdges)
+            changeWorldBox();
         else if (pick(10) == 0)
             arena.restart();
         else if (pick(10) == 0)
@@ -224,8 +255,9 @@ public:
 
     // A handler's reaction to an event: now and then one more operation, nested a little.
     void react() {
-        if (depth >= 3 || pick(4) != 0)
+        if (depth >= 3 || reactionsLeft == 0 || pick(4) != 0)
             return;
+        --reactionsLeft;
         ++depth;
         const int what = pick(8);
         if (what == 0)
@@ -318,6 +350,12 @@ private:
                                 std::to_string(arena.remove(n)));
     }
 
+    void changeWorldBox() {
+        edges = worldBoxes[pick(static_cast<int>(std::size(worldBoxes)))];
+        arena.journal.push_back("world box " + text(edges));
+        arena.setWorldBox(edges);
+    }
+
     void insertOne() {
         std::vector<bool> isListed(static_cast<std::size_t>(arena.made()));
         for (const int n : arena.listed())
@@ -337,7 +375,12 @@ public:
 private:
     Arena& arena;
     std::size_t mostListed;
+    Layout layout;
     int depth = 0;
+    // A box that reaches a whole world of walls hears thousands of collisions: their reactions,
+    // nested, would never end.
+    static constexpr int mostReactionsPerStep = 50;
+    int reactionsLeft = mostReactionsPerStep;
 };
 
 void Arena::heard(int receiver, const tb::Event*, int first, int second, Vector at) {
@@ -413,6 +456,7 @@ public:
     // A dying object's destructor may take itself out: the pointer is good until it ends.
     int remove(int n) override { return world.removeObject(everMade[n]); }
     void insert(int n) override { world.insertObject(actors[n]); }
+    void setWorldBox(const Box& box) override { world.setWorldBox(box); }
     void destroy(int n) override { delete actors[n]; }
     void update() override { world.update(); }
     void restart() override { world.startUp(); }
@@ -532,17 +576,15 @@ public:
     int mark(int n) override {
         if (has(doomed, n))
             return -1;
-        if (doomed.size() < tb::maxObjects)
-            doomed.push_back(n);
+        doomed.push_back(n);
         return 0;
     }
 
+    // The world forgets the object wholly, marked or refused, and hands it over.
     int remove(int n) override {
-        if (list.empty())
-            return -1;
-        const auto found = std::find(list.begin(), list.end(), n);
-        if (found != list.end())
-            list.erase(found);
+        erase(list, n);
+        erase(doomed, n);
+        erase(refused, n);
         return 0;
     }
 
@@ -552,14 +594,20 @@ public:
         list.push_back(n);
         erase(refused, n);
     }
+    void setWorldBox(const Box& box) override { worldBox = box; }
 
     // The destructor runs first, while the object is still listed; then it leaves every list.
     void destroy(int n) override {
         bodies[n].alive = false;
         died(n);
         remove(n);
+    }
+
+    // The world takes its own object off the marks before its destructor runs.
+    void worldDestroys(int n) {
         erase(doomed, n);
         erase(refused, n);
+        destroy(n);
     }
 
     void update() override {
@@ -574,15 +622,18 @@ public:
         deleteDoomed();
     }
 
-    // Until none is left: what destructors mark or make is deleted too.
+    // In rounds: the marked, then the refused, then what their destructors marked or made, and
+    // so on, for a bounded number of rounds; the rest waits for the next update.
     void deleteDoomed() {
-        for (;;) {
-            if (!doomed.empty())
-                destroy(doomed.front());
-            else if (!refused.empty())
-                destroy(refused.front());
-            else
+        for (int rounds = 0; rounds < tb::WorldManager::maxDeletionRounds; ++rounds) {
+            std::vector<int> round = doomed;
+            round.insert(round.end(), refused.begin(), refused.end());
+            if (round.empty())
                 return;
+            for (const int n : round) {
+                if (has(doomed, n) || has(refused, n))
+                    worldDestroys(n);
+            }
         }
     }
 
@@ -592,12 +643,22 @@ public:
         refused.clear();
     }
 
+    // The same rounds over everything the world owns, listed objects first; what is left after
+    // the last round is forgotten.
     void shutDownAndRestart() override {
-        while (!list.empty() || !doomed.empty() || !refused.empty()) {
-            if (!list.empty())
-                destroy(list.front());
-            else
-                deleteDoomed();
+        for (int rounds = 0; rounds < tb::WorldManager::maxDeletionRounds; ++rounds) {
+            std::vector<int> round = list;
+            for (const int n : doomed) {
+                if (!has(list, n))
+                    round.push_back(n);
+            }
+            round.insert(round.end(), refused.begin(), refused.end());
+            if (round.empty())
+                break;
+            for (const int n : round) {
+                if (has(list, n) || has(doomed, n) || has(refused, n))
+                    worldDestroys(n);
+            }
         }
         restart();
     }
@@ -658,24 +719,39 @@ TEST_F(WorldDifferentialTest, TheWorldAnswersAsTestingEveryListedObjectInListOrd
         {Layout::LongWalls, "long walls", {11, 12}, 3000},
         {Layout::FarOff, "far off", {21, 22}, 3000},
         {Layout::Row, "a row far apart", {31, 32}, 3000},
+        {Layout::WorldEdges, "across the world's edges", {51, 52, 53}, 3000},
+        {Layout::HugeWorld, "a world too large for the array", {61, 62}, 3000},
         {Layout::Full, "a full world", {41, 42}, 1500},
+        {Layout::FullOfWalls, "a world full of long walls", {72, 73}, 1500},
     };
+    // A full world's every object, every step, would take most of the test's time.
+    const int fullStateEvery = 5 * std::max(1, tb::maxObjects / 2000);
     for (const Run& run : runs) {
         for (const unsigned seed : run.seeds) {
             SCOPED_TRACE(std::string(run.name) + ", seed " + std::to_string(seed));
+            world.setWorldBox(run.layout == Layout::HugeWorld ? hugeWorld : worldBoxes[0]);
             EngineArena engine;
             ModelArena model(world.getWorldBox());
             Scenario onEngine(engine, seed, run.layout), onModel(model, seed, run.layout);
             Draws probes(seed + 1000, run.layout);
-            if (run.layout == Layout::Full) {
-                // Objects that fill the world and are touched by nothing; the scenario may take
-                // them out and put them back, and a restart forgets them.
+            const bool full = run.layout == Layout::Full || run.layout == Layout::FullOfWalls;
+            if (full) {
+                // Objects that fill the world, untouchable or walls far off; the scenario does
+                // not change them, but may take them out and put them back, and a restart
+                // forgets them.
                 onEngine.fillers = onModel.fillers = tb::maxObjects - 10;
                 for (int n = 0; n < onEngine.fillers; ++n) {
                     for (Arena* arena :
                          {static_cast<Arena*>(&engine), static_cast<Arena*>(&model)}) {
                         arena->make();
-                        arena->setSolidity(n, Solidity::Untouchable);
+                        if (run.layout == Layout::Full) {
+                            arena->setSolidity(n, Solidity::Untouchable);
+                            continue;
+                        }
+                        arena->setSolidity(n, Solidity::Passable);
+                        arena->setBox(n, Box(Vector(-32.5f, -0.5f), 65, 1));
+                        arena->setPosition(n, Vector(1e5f + static_cast<float>(n % 15) * 200,
+                                                     1e4f + static_cast<float>(n / 15) * 4));
                     }
                 }
             }
@@ -691,8 +767,8 @@ TEST_F(WorldDifferentialTest, TheWorldAnswersAsTestingEveryListedObjectInListOrd
                 }
                 engine.journal.clear();
                 model.journal.clear();
-                // A full world's every object, every step, would take most of the test's time.
-                if (run.layout != Layout::Full || step % 5 == 0) {
+                probes.edges = onEngine.edges;
+                if (!full || step % fullStateEvery == 0) {
                     ASSERT_EQ(engine.state(), model.state()) << "step " << step;
                 }
                 const std::vector<int> listed = model.listed();
@@ -707,8 +783,8 @@ TEST_F(WorldDifferentialTest, TheWorldAnswersAsTestingEveryListedObjectInListOrd
                 }
             }
             // The scenario did reach what it is for.
-            if (run.layout == Layout::Full) {
-                EXPECT_GT(model.refusals, 5);
+            if (full) {
+                EXPECT_GT(model.refusals, run.layout == Layout::Full ? 5 : 0);
                 EXPECT_GT(collisionEvents, 100);
                 continue;
             }

@@ -1,11 +1,20 @@
 #include "WorldFixture.h"
+#include <thrimble/Clock.h>
 #include <thrimble/EventCollision.h>
+#include <thrimble/EventHandlerError.h>
 #include <thrimble/EventOut.h>
 #include <thrimble/EventStep.h>
+#include <thrimble/EventTimer.h>
+#include <thrimble/GameManager.h>
+#include <thrimble/Platform.h>
 #include <thrimble/ViewObject.h>
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 
 using testsupport::countOccurrences;
 using testsupport::readLog;
@@ -592,8 +601,10 @@ TEST_F(WorldManagerTest, ObjectsTheWorldCannotListAreNamedInTheLog) {
     for (int i = 0; i < tb::maxObjects; ++i)
         new Probe;
     Probe* outside = new Probe;
-    world.removeObject(outside);
-    world.update(); // outside was made into a full world: deleted here
+    // Made into a full world, the world's to delete; taken out, its caller's.
+    EXPECT_EQ(world.removeObject(outside), 0);
+    world.update();
+    delete outside;
     tb::Object* inserted = world.getAllObjects()[0];
     const int insertedId = inserted->getId();
     world.removeObject(inserted);
@@ -611,6 +622,267 @@ TEST_F(WorldManagerTest, ObjectsTheWorldCannotListAreNamedInTheLog) {
                                    " was not inserted: the world already holds 2000 objects\n"),
         1);
     delete inserted; // still alive: the world did not take it
+}
+
+// An object whose destructor makes another of its kind, marked for deletion or not: a game
+// whose every death leaves something behind.
+class Breeder : public Probe {
+public:
+    explicit Breeder(bool markWhatItMakes) : markWhatItMakes(markWhatItMakes) {
+        living.push_back(this);
+    }
+    ~Breeder() override {
+        ++deaths;
+        living.erase(std::find(living.begin(), living.end(), this));
+        if (!breeding)
+            return;
+        Breeder* young = new Breeder(markWhatItMakes);
+        if (markWhatItMakes)
+            theWorld().markForDelete(young);
+    }
+    static inline bool breeding = true;
+    static inline int deaths = 0;
+    static inline std::vector<Breeder*> living;
+
+private:
+    bool markWhatItMakes;
+};
+
+bool fitsAnInt(float value) {
+    return static_cast<double>(value) >= INT_MIN && static_cast<double>(value) <= INT_MAX;
+}
+
+// Each row is the smallest program that once aborted, hung, leaked or misbehaved in the world or
+// the loop, and says what it must do instead: its checks, and the log lines it must write once.
+TEST_F(WorldManagerTest, WhatOnceBrokeTheWorldOrTheLoopNowEndsSoundly) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<std::string>()> run;
+    };
+    const Case cases[] = {
+        {"a destructor's move meets a handler that throws, during update",
+         [] {
+             std::map<int, int> deaths;
+             Probe* thrower = makeProbe({12, 10}, tb::Solidity::Passable, nullptr);
+             thrower->onEvent = [](Probe*, const tb::Event* event) {
+                 if (event->isType(tb::collisionEventType))
+                     throw std::runtime_error("no room here");
+             };
+             Probe* pushed = makeProbe({10, 10}, tb::Solidity::Passable, nullptr);
+             Mortal* mover = new Mortal(deaths, [pushed] {
+                 theWorld().moveObject(pushed, {11, 10});
+             });
+             Mortal* later = new Mortal(deaths);
+             theWorld().markForDelete(mover);
+             theWorld().markForDelete(later);
+             const int moverId = mover->getId(), laterId = later->getId();
+             // The loop's pass fails with the handler's error, which its caller catches.
+             tb::Platform::setSleeper([](int) {});
+             tb::Clock clock;
+             std::string what;
+             try {
+                 tb::GameManager::getInstance().pass(clock);
+             } catch (const tb::EventHandlerError& error) {
+                 what = error.what();
+             }
+             tb::Platform::setSleeper({});
+             EXPECT_NE(what.find("\"no room here\" in object " + std::to_string(thrower->getId())),
+                       std::string::npos)
+                 << what;
+             // The destructor ran to its end; the move was made; the rest is still marked.
+             EXPECT_EQ(deaths, (std::map<int, int>{{moverId, 1}}));
+             EXPECT_EQ(pushed->getPosition().x, 11);
+             theWorld().update();
+             EXPECT_EQ(deaths, (std::map<int, int>{{moverId, 1}, {laterId, 1}}));
+             return std::vector<std::string>{};
+         }},
+        {"a destructor's move meets a handler that throws, during shut-down",
+         [] {
+             std::map<int, int> deaths;
+             // First in the list, so deleted first: its move still meets the thrower.
+             Probe* pushed = nullptr;
+             new Mortal(deaths, [&pushed] { theWorld().moveObject(pushed, {11, 10}); });
+             new Mortal(deaths);
+             pushed = makeProbe({10, 10}, tb::Solidity::Passable, nullptr);
+             Probe* thrower = makeProbe({12, 10}, tb::Solidity::Passable, nullptr);
+             thrower->onEvent = [](Probe*, const tb::Event* event) {
+                 if (event->isType(tb::collisionEventType))
+                     throw std::runtime_error("no room here");
+             };
+             const int throwerId = thrower->getId();
+             testing::internal::CaptureStderr();
+             theWorld().shutDown();
+             const std::string said = testing::internal::GetCapturedStderr();
+             EXPECT_EQ(deaths.size(), 2u);
+             EXPECT_EQ(theWorld().getAllObjects().getCount(), 0);
+             const std::string line = "while the world shut down: an event handler threw \"no room "
+                                      "here\" in object " +
+                                      std::to_string(throwerId);
+             EXPECT_EQ(countOccurrences(said, line), 1) << said;
+             theWorld().startUp();
+             return std::vector<std::string>{line};
+         }},
+        {"removeObject of a marked object and of one made in a full world",
+         [] {
+             std::map<int, int> deaths;
+             Mortal* marked = new Mortal(deaths);
+             theWorld().markForDelete(marked);
+             EXPECT_EQ(theWorld().removeObject(marked), 0);
+             for (int i = 0; i < tb::maxObjects; ++i)
+                 new Probe;
+             Mortal* refused = new Mortal(deaths);
+             EXPECT_EQ(theWorld().removeObject(refused), 0);
+             theWorld().update();
+             // Both handed over: the world deleted neither, and their callers may.
+             EXPECT_TRUE(deaths.empty());
+             const std::vector<std::string> lines = {
+                 "Object " + std::to_string(marked->getId()) +
+                     " was taken out of the world before "
+                     "its deletion: its caller owns it\n",
+                 "Object " + std::to_string(refused->getId()) +
+                     " was taken out of the world before its deletion: its caller owns it\n"};
+             delete marked;
+             delete refused;
+             EXPECT_EQ(deaths.size(), 2u);
+             return lines;
+         }},
+        {"a mark after 2000 marks",
+         [] {
+             std::map<int, int> deaths;
+             for (int i = 0; i < tb::maxObjects; ++i)
+                 theWorld().markForDelete(new Mortal(deaths));
+             // Not listed: made into a full world and handed over, then given back by a mark.
+             Mortal* extra = new Mortal(deaths);
+             const int extraId = extra->getId();
+             theWorld().removeObject(extra);
+             EXPECT_EQ(theWorld().markForDelete(extra), 0);
+             EXPECT_EQ(theWorld().markForDelete(extra), -1);
+             theWorld().update();
+             EXPECT_EQ(deaths.size(), static_cast<std::size_t>(tb::maxObjects + 1));
+             EXPECT_EQ(deaths[extraId], 1);
+             return std::vector<std::string>{};
+         }},
+        {"a view centred or placed beyond int's range",
+         [] {
+             theWorld().setWorldBox(tb::Box(tb::Vector(0, 0), 1e38f, 1e38f));
+             theWorld().setViewBox(tb::Box(tb::Vector(0, 0), 120, 36));
+             theWorld().centreViewOn(tb::Vector(3e9f, 1e30f));
+             const tb::Vector centred = theWorld().getViewBox().getCorner();
+             EXPECT_TRUE(fitsAnInt(centred.x) && fitsAnInt(centred.y))
+                 << centred.x << "," << centred.y;
+             // As the display converts it; clang's float-cast-overflow checks this too.
+             EXPECT_GT(static_cast<int>(centred.x), 2147483000);
+             const tb::Vector corners[] = {
+                 {3e9f, -3e9f}, {INFINITY, -INFINITY}, {NAN, 2147483648.0f}, {-2147483904.0f, 0}};
+             for (const tb::Vector corner : corners) {
+                 theWorld().setViewBox(tb::Box(corner, 120, 36));
+                 const tb::Vector placed = theWorld().getViewBox().getCorner();
+                 EXPECT_TRUE(fitsAnInt(placed.x) && fitsAnInt(placed.y))
+                     << placed.x << "," << placed.y;
+                 EXPECT_EQ(static_cast<int>(placed.x) < 0, corner.x < 0);
+             }
+             return std::vector<std::string>{};
+         }},
+        {"destructors that mark what they make, during update",
+         [] {
+             Breeder::breeding = true;
+             Breeder::deaths = 0;
+             theWorld().markForDelete(new Breeder(true));
+             theWorld().update();
+             EXPECT_EQ(Breeder::deaths, tb::WorldManager::maxDeletionRounds);
+             // The last one waits, marked, for the next update, which goes on as far again.
+             theWorld().update();
+             EXPECT_EQ(Breeder::deaths, 2 * tb::WorldManager::maxDeletionRounds);
+             Breeder::breeding = false;
+             theWorld().update();
+             EXPECT_EQ(Breeder::deaths, 2 * tb::WorldManager::maxDeletionRounds + 1);
+             EXPECT_EQ(theWorld().getAllObjects().getCount(), 0);
+             return std::vector<std::string>{
+                 "Deletions stopped after 64 rounds with 1 objects still to delete: their "
+                 "destructors keep marking or making objects; the rest wait for the next update\n"};
+         }},
+        {"destructors that make another, during shut-down",
+         [] {
+             Breeder::breeding = true;
+             Breeder::deaths = 0;
+             new Breeder(false);
+             new Breeder(false);
+             theWorld().shutDown();
+             EXPECT_EQ(Breeder::deaths, 2 * tb::WorldManager::maxDeletionRounds);
+             EXPECT_EQ(theWorld().getAllObjects().getCount(), 0);
+             // Forgotten, not deleted: the two made last are left to whoever holds them.
+             EXPECT_EQ(Breeder::living.size(), 2u);
+             Breeder::breeding = false;
+             for (Breeder* left : std::vector<Breeder*>(Breeder::living))
+                 delete left;
+             theWorld().startUp();
+             return std::vector<std::string>{"World shut down after 64 rounds of deletions with 2 "
+                                             "objects left undeleted: their destructors kept "
+                                             "making objects\n"};
+         }},
+        {"null objects",
+         [] {
+             tb::WorldManager& w = theWorld();
+             EXPECT_EQ(w.markForDelete(nullptr), -1);
+             EXPECT_EQ(w.removeObject(nullptr), -1);
+             EXPECT_EQ(w.insertObject(nullptr), -1);
+             EXPECT_EQ(w.moveObject(nullptr, {1, 1}), -1);
+             EXPECT_EQ(w.getCollisions(nullptr, {1, 1}).getCount(), 0);
+             w.update();
+             EXPECT_EQ(w.getAllObjects().getCount(), 0);
+             std::vector<std::string> lines;
+             for (const char* operation :
+                  {"markForDelete", "removeObject", "insertObject", "moveObject", "getCollisions"})
+                 lines.push_back("Message: " + std::string(operation) +
+                                 " refused: the object is null\n");
+             return lines;
+         }},
+        {"stopTimer of a timer due in the same pass",
+         [] {
+             tb::GameManager& game = tb::GameManager::getInstance();
+             Probe* probe = new Probe;
+             std::vector<std::string> fired;
+             // Not a vector<int>: GoogleTest's own, built without the sanitized tree's vector
+             // annotations, would be linked to this file's annotated push_back.
+             std::array<int, 3> stops = {1, 1, 1};
+             std::size_t stopped = 0;
+             probe->onEvent = [&](Probe* self, const tb::Event* event) {
+                 if (!event->isType(tb::timerEventType))
+                     return;
+                 const std::string name = static_cast<const tb::EventTimer*>(event)->getName();
+                 fired.push_back(name);
+                 if (name != "first")
+                     return;
+                 // Due but not yet delivered; delivered and done; repeating, so still to come.
+                 for (const char* timer : {"second", "first", "again"})
+                     stops.at(stopped++) = game.stopTimer(self, timer);
+             };
+             game.startTimer(probe, 1, "first");
+             game.startTimer(probe, 1, "second");
+             game.startTimer(probe, 1, "again", true);
+             tb::Platform::setSleeper([](int) {});
+             tb::Clock clock;
+             game.pass(clock);
+             game.pass(clock);
+             tb::Platform::setSleeper({});
+             EXPECT_EQ(fired, std::vector<std::string>{"first"});
+             EXPECT_EQ(stops, (std::array<int, 3>{0, -1, 0}));
+             EXPECT_EQ(game.getTimerCount(), 0);
+             return std::vector<std::string>{};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> lines = c.run();
+        const std::string text = readLog();
+        for (const std::string& line : lines)
+            EXPECT_EQ(countOccurrences(text, line), 1) << line;
+        world.shutDown();
+        world.startUp();
+        const tb::Box screen(tb::Vector(0, 0), 120, 36);
+        world.setWorldBox(screen);
+        world.setViewBox(screen);
+    }
 }
 
 } // namespace

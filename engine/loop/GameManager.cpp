@@ -344,13 +344,18 @@ int GameManager::startTimer(Object* object, int steps, std::string name, bool re
 }
 
 int GameManager::stopTimer(const Object* object, const std::string& name) {
-    const auto stopped = std::remove_if(timers.begin(), timers.end(), [&](const Timer& timer) {
+    const auto matches = [&](const Timer& timer) {
         return timer.object == object && timer.name == name;
-    });
-    if (stopped == timers.end())
-        return -1;
+    };
+    // Due in this pass and not yet delivered: stopped too, since it would still fire.
+    const auto undelivered = firing.begin() + static_cast<std::ptrdiff_t>(firingNext);
+    const auto stoppedDue = std::remove_if(undelivered, firing.end(), matches);
+    const bool stoppedFiring = stoppedDue != firing.end();
+    firing.erase(stoppedDue, firing.end());
+    const auto stopped = std::remove_if(timers.begin(), timers.end(), matches);
+    const bool stoppedWaiting = stopped != timers.end();
     timers.erase(stopped, timers.end());
-    return 0;
+    return stoppedFiring || stoppedWaiting ? 0 : -1;
 }
 
 namespace {
@@ -377,8 +382,11 @@ void GameManager::forgetTimersOf(int objectId) {
 void GameManager::countTimers() {
     if (timers.empty())
         return;
-    // The handlers may start and stop timers, so the ones due are taken out first.
-    std::vector<Timer> due;
+    // The handlers may start and stop timers, so the ones due are taken out first; stopTimer
+    // takes those not yet delivered out of firing.
+    std::vector<Timer>& due = firing;
+    due.clear();
+    firingNext = 0;
     for (auto it = timers.begin(); it != timers.end();) {
         if (--it->left > 0) {
             ++it;
@@ -392,7 +400,13 @@ void GameManager::countTimers() {
             it = timers.erase(it);
         }
     }
-    for (const Timer& timer : due) {
+    // Emptied however the deliveries end, so that no later stopTimer finds them.
+    struct Done {
+        std::vector<Timer>& firing;
+        ~Done() { firing.clear(); }
+    } done{firing};
+    while (firingNext < due.size()) {
+        const Timer timer = due[firingNext++];
         if (!stillListed(timer.object, timer.objectId)) {
             forgetTimersOf(timer.objectId);
             continue;

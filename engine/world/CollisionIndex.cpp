@@ -5,22 +5,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 namespace tb {
 
 namespace {
 
-// Below this magnitude a cell is 2 wide, a power of two that keeps the scaling exact. From here
-// on consecutive floats lie a cell or more apart, so each float has a cell of its own, counted in
-// floats from here: every position, to infinity, gets its own cell in an int, and the mapping
-// stays monotonic, so that two boxes that overlap always share a cell.
-constexpr float linearLimit = 16777216.0f; // 2 to the 24th
-constexpr int cellsWithin = 1 << 23;       // linearLimit / 2
+// Below this magnitude a cell is 1 wide: an object of one cell, the size of a character, then
+// meets only the cells its neighbours share with it. From here on consecutive floats lie a cell
+// or more apart, so each float has a cell of its own, counted in floats from here: every
+// position, to infinity, gets its own cell in an int, and the mapping stays monotonic, so that two
+// boxes that overlap always share a cell.
+constexpr float linearLimit = 8388608.0f; // 2 to the 23rd
+constexpr int cellsWithin = 1 << 23;      // linearLimit / 1
 
 inline int cellOf(float coordinate) {
     if (coordinate > -linearLimit && coordinate < linearLimit) {
         // Shifted to be positive, truncation is the floor; exact in double.
-        return static_cast<int>(static_cast<double>(coordinate) * 0.5 + cellsWithin) - cellsWithin;
+        return static_cast<int>(static_cast<double>(coordinate) + cellsWithin) - cellsWithin;
     }
     const float magnitude = std::fabs(coordinate);
     std::uint32_t bits = 0, limitBits = 0;
@@ -92,30 +94,61 @@ std::size_t CollisionIndex::homeOf(int level, int x, int y) {
 }
 
 int CollisionIndex::findCell(int level, int x, int y) const {
-    for (std::size_t i = homeOf(level, x, y);; i = (i + 1) & (tableSize - 1)) {
+    std::size_t i = homeOf(level, x, y);
+    for (std::size_t probe = 0; probe <= longestProbe; ++probe, i = (i + 1) & (tableSize - 1)) {
         const Cell& cell = cells[i];
         if (cell.head < 0)
             return -1;
         if (cell.x == x && cell.y == y && cell.level == level)
             return static_cast<int>(i);
     }
+    return -1;
+}
+
+int CollisionIndex::headOf(int level, int x, int y) const {
+    std::size_t tile = 0, place = 0;
+    if (level == 0 && inRegion(x, y, tile, place))
+        return tiles[tile] ? tiles[tile][place] : -1;
+    const int cell = findCell(level, x, y);
+    return cell < 0 ? -1 : cells[cell].head;
+}
+
+int& CollisionIndex::headFor(int level, int x, int y) {
+    std::size_t tile = 0, place = 0;
+    if (level == 0 && inRegion(x, y, tile, place)) {
+        std::unique_ptr<int[]>& cellsOfTile = tiles[tile];
+        if (!cellsOfTile) {
+            cellsOfTile = std::make_unique<int[]>(tileSide * tileSide);
+            std::fill(cellsOfTile.get(), cellsOfTile.get() + tileSide * tileSide, -1);
+        }
+        return cellsOfTile[place];
+    }
+    static_assert(tableSize >= 2 * static_cast<std::size_t>(maxObjects) * cellsPerObject);
+    std::size_t i = homeOf(level, x, y);
+    for (std::size_t probe = 0; probe < tableSize; ++probe, i = (i + 1) & (tableSize - 1)) {
+        Cell& cell = cells[i];
+        if (cell.head >= 0 && !(cell.x == x && cell.y == y && cell.level == level))
+            continue;
+        if (cell.head < 0) {
+            cell.x = x;
+            cell.y = y;
+            cell.level = level;
+            longestProbe = std::max(longestProbe, probe);
+        }
+        return cell.head;
+    }
+    // The table holds at most half as many cells as it has slots, so a free one always ends the
+    // probe above.
+    std::terminate();
 }
 
 void CollisionIndex::link(int level, int x, int y, int node) {
-    std::size_t i = homeOf(level, x, y);
-    while (cells[i].head >= 0 && !(cells[i].x == x && cells[i].y == y && cells[i].level == level))
-        i = (i + 1) & (tableSize - 1);
-    Cell& cell = cells[i];
-    if (cell.head < 0) {
-        cell.x = x;
-        cell.y = y;
-        cell.level = level;
-    }
+    int& head = headFor(level, x, y);
     nodes[node].prev = -1;
-    nodes[node].next = cell.head;
-    if (cell.head >= 0)
-        nodes[cell.head].prev = node;
-    cell.head = node;
+    nodes[node].next = head;
+    if (head >= 0)
+        nodes[head].prev = node;
+    head = node;
 }
 
 void CollisionIndex::unlink(int level, int x, int y, int node) {
@@ -126,6 +159,11 @@ void CollisionIndex::unlink(int level, int x, int y, int node) {
         nodes[gone.prev].next = gone.next;
         return;
     }
+    std::size_t tile = 0, place = 0;
+    if (level == 0 && inRegion(x, y, tile, place)) {
+        tiles[tile][place] = gone.next;
+        return;
+    }
     const int index = findCell(level, x, y);
     cells[index].head = gone.next;
     if (gone.next < 0)
@@ -133,10 +171,11 @@ void CollisionIndex::unlink(int level, int x, int y, int node) {
 }
 
 // Linear probing's deletion: later cells of the same run move back into the hole unless their
-// home lies after it, so that every lookup still finds its cell before a free one.
+// home lies after it, so that every lookup still finds its cell before a free one. Cells only
+// move nearer their homes, so longestProbe stays a bound.
 void CollisionIndex::eraseCell(std::size_t hole) {
     std::size_t next = hole;
-    for (;;) {
+    for (std::size_t probe = 0; probe < tableSize; ++probe) {
         next = (next + 1) & (tableSize - 1);
         const Cell& candidate = cells[next];
         if (candidate.head < 0)
@@ -256,6 +295,9 @@ void CollisionIndex::clear() {
     }
     for (Cell& cell : cells)
         cell.head = -1;
+    longestProbe = 0;
+    for (std::unique_ptr<int[]>& tile : tiles)
+        tile.reset();
     for (std::vector<int>& levelMembers : members)
         levelMembers.clear();
     occupied.clear();
@@ -263,6 +305,38 @@ void CollisionIndex::clear() {
     for (int slot = maxObjects - 1; slot >= 0; --slot)
         freeSlots.push_back(slot);
     nextOrder = 0;
+}
+
+void CollisionIndex::setRegion(const Box& worldBox) {
+    // Every held object leaves under the old region and enters under the new one.
+    std::vector<int> held;
+    for (int slot = 0; slot < maxObjects; ++slot) {
+        if (!entries[slot].object)
+            continue;
+        leave(slot);
+        held.push_back(slot);
+    }
+    CellRange region;
+    long long across = 0, down = 0;
+    if (rangeOf(worldBox, region)) {
+        across = static_cast<long long>(region.right) - region.left + 1;
+        down = static_cast<long long>(region.bottom) - region.top + 1;
+    }
+    // A world too large keeps its first tiles from the corner, where a view usually starts; the
+    // rest of it is hashed like the world outside.
+    const auto tilesFor = [](long long cells) { return (cells + tileSide - 1) >> tileShift; };
+    across = std::min(across, directTileLimit * tileSide);
+    if (across > 0)
+        down = std::min(down, directTileLimit / tilesFor(across) * tileSide);
+    regionLeft = region.left;
+    regionTop = region.top;
+    regionAcross = across;
+    regionDown = down;
+    tilesAcross = tilesFor(across);
+    tiles.clear();
+    tiles.resize(static_cast<std::size_t>(tilesAcross * tilesFor(down)));
+    for (const int slot : held)
+        enter(slot);
 }
 
 bool CollisionIndex::holds(const Object* object) const {
@@ -289,24 +363,49 @@ void CollisionIndex::collect(const Box& box, const Object* except, ObjectList& f
                 test(slot);
             continue;
         }
+        // The mover's own cells need no lookup: its node there leads both ways along the cell's
+        // list. Most moves are short, so most queries lie in the mover's own cells.
+        const Entry* own =
+            exceptSlot >= 0 && entries[exceptSlot].level == level ? &entries[exceptSlot] : nullptr;
         for (int y = range.top; y <= range.bottom; ++y) {
             for (int x = range.left; x <= range.right; ++x) {
-                const int cell = findCell(level, x, y);
-                if (cell < 0)
-                    continue;
-                for (int node = cells[cell].head; node >= 0; node = nodes[node].next) {
-                    // An object that shares several cells with the query is tested in the first
-                    // of them only.
+                // An object that shares several cells with the query is tested in the first of
+                // them only.
+                const auto visit = [&](int node) {
                     const Node& occupant = nodes[node];
                     if (std::max(occupant.left, range.left) == x &&
                         std::max(occupant.top, range.top) == y)
                         test(occupant.slot);
+                };
+                if (own && x >= own->cells.left && x <= own->cells.right && y >= own->cells.top &&
+                    y <= own->cells.bottom) {
+                    const int across = own->cells.right - own->cells.left + 1;
+                    const int mine = exceptSlot * cellsPerObject + (y - own->cells.top) * across +
+                                     (x - own->cells.left);
+                    for (int node = nodes[mine].prev; node >= 0; node = nodes[node].prev)
+                        visit(node);
+                    for (int node = nodes[mine].next; node >= 0; node = nodes[node].next)
+                        visit(node);
+                    continue;
                 }
+                for (int node = headOf(level, x, y); node >= 0; node = nodes[node].next)
+                    visit(node);
             }
         }
     }
-    std::sort(hits, hits + hitCount,
-              [this](int a, int b) { return entries[a].order < entries[b].order; });
+    const auto inListOrder = [this](int a, int b) { return entries[a].order < entries[b].order; };
+    // Mostly a handful: sorted in place, without the library's moves.
+    if (hitCount > 16) {
+        std::sort(hits, hits + hitCount, inListOrder);
+    } else {
+        for (int i = 1; i < hitCount; ++i) {
+            const int hit = hits[i];
+            int j = i;
+            for (; j > 0 && inListOrder(hit, hits[j - 1]); --j)
+                hits[j] = hits[j - 1];
+            hits[j] = hit;
+        }
+    }
     for (int i = 0; i < hitCount; ++i)
         found.insert(entries[hits[i]].object);
 }

@@ -11,31 +11,47 @@
 #include <thrimble/ViewObject.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace tb {
 
 namespace {
 
+// The largest float that an int holds: INT_MAX itself becomes 2^31 as a float, which does not.
+constexpr float largestIntFloat = 2147483520.0f;
+constexpr float smallestIntFloat = -2147483648.0f;
+
 // Converting a float outside int's range (or NaN) to int is undefined: clamp first, and read NaN
-// as 0. Far-off objects, flown away or placed there, are an ordinary sight in a world.
+// as 0. Far-off objects, flown away or placed there, are an ordinary sight in a world. The result
+// stays a float's value, so that it still fits an int when it is stored as a float and read back.
 int truncatedToInt(float value) {
     if (std::isnan(value))
         return 0;
-    const double wide = value;
-    if (wide <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    if (wide >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(wide);
+    return static_cast<int>(std::clamp(value, smallestIntFloat, largestIntFloat));
+}
+
+// A coordinate the display will convert to int: kept within int's range, NaN read as 0.
+float fittingInt(float value) {
+    if (std::isnan(value))
+        return 0.0f;
+    return std::clamp(value, smallestIntFloat, largestIntFloat);
+}
+
+template <typename Items> bool erased(Items& items, const Object* object) {
+    const auto found = std::find(items.begin(), items.end(), object);
+    if (found == items.end())
+        return false;
+    items.erase(found);
+    return true;
 }
 
 } // namespace
 
 WorldManager::WorldManager() : collisionIndex(std::make_unique<CollisionIndex>()) {
     setType("World Manager");
+    deleteList.reserve(maxObjects);
 }
 
 WorldManager::~WorldManager() = default;
@@ -54,22 +70,66 @@ int WorldManager::startUp() {
     deleteList.clear();
     refusedObjects.clear();
     viewFollowing = nullptr;
+    deletionRoundsSaid = false;
     log.writeLog(1, "World Manager started succesfully\n");
     return 0;
 }
 
 void WorldManager::shutDown() {
-    LogManager::getInstance().writeLog(0, "Shutting down world manager\n");
-    // One at a time from the front: each destructor takes its object off every list, and what a
-    // destructor makes is appended and deleted in its turn.
-    while (!objectList.isEmpty() || !deleteList.isEmpty() || !refusedObjects.empty()) {
-        if (!objectList.isEmpty())
-            delete objectList[0];
-        else
-            deleteDoomed();
+    LogManager& log = LogManager::getInstance();
+    log.writeLog(0, "Shutting down world manager\n");
+    std::vector<Object*> round;
+    for (int rounds = 0;; ++rounds) {
+        // What this round's destructors make waits for the next round.
+        collectOwned(round);
+        if (round.empty())
+            break;
+        if (rounds == maxDeletionRounds) {
+            log.writeLog(3,
+                         "World shut down after %d rounds of deletions with %d objects left "
+                         "undeleted: their destructors kept making objects\n",
+                         rounds, static_cast<int>(round.size()));
+            break;
+        }
+        for (Object* object : round) {
+            // A destructor may have deleted another object of the round itself.
+            if (objectList.contains(object) || isDoomed(object))
+                destroy(object);
+            sayDeletionFailure();
+        }
     }
+    objectList.clear();
+    deleteList.clear();
+    refusedObjects.clear();
+    viewFollowing = nullptr;
     collisionIndex->clear();
     started = false;
+}
+
+void WorldManager::collectOwned(std::vector<Object*>& owned) const {
+    owned.clear();
+    for (int i = 0; i < objectList.getCount(); ++i)
+        owned.push_back(objectList[i]);
+    for (Object* doomed : deleteList) {
+        if (!objectList.contains(doomed))
+            owned.push_back(doomed);
+    }
+    owned.insert(owned.end(), refusedObjects.begin(), refusedObjects.end());
+}
+
+void WorldManager::sayDeletionFailure() {
+    if (!deletionFailure)
+        return;
+    // No pass is left to end: it is said, and the deletions go on.
+    LogManager& log = LogManager::getInstance();
+    try {
+        std::rethrow_exception(std::exchange(deletionFailure, nullptr));
+    } catch (const std::exception& thrown) {
+        log.writeError("while the world shut down: %s", thrown.what());
+    } catch (...) {
+        log.writeError("while the world shut down: something that is no std::exception was "
+                       "thrown");
+    }
 }
 
 void WorldManager::enter(Object* object) {
@@ -98,33 +158,50 @@ void WorldManager::enter(Object* object) {
     collisionIndex->insert(object);
 }
 
-void WorldManager::insertObject(Object* object) {
+int WorldManager::refuseNull(const char* operation) {
+    LogManager::getInstance().writeLog(3, "%s refused: the object is null\n", operation);
+    return -1;
+}
+
+int WorldManager::insertObject(Object* object) {
+    if (!object)
+        return refuseNull("insertObject");
     if (objectList.contains(object))
-        return;
+        return 0;
     if (objectList.insert(object) != 0) {
         LogManager::getInstance().writeLog(
             3, "Object %d was not inserted: the world already holds %d objects\n", object->getId(),
             maxObjects);
-        return;
+        return -1;
     }
     collisionIndex->insert(object);
     // Listed now, so the world owns it as it owns every listed object.
-    refusedObjects.erase(std::remove(refusedObjects.begin(), refusedObjects.end(), object),
-                         refusedObjects.end());
+    erased(refusedObjects, object);
+    return 0;
+}
+
+bool WorldManager::leave(Object* object) {
+    collisionIndex->remove(object);
+    objectList.remove(object);
+    const bool wasMarked = erased(deleteList, object);
+    const bool wasRefused = erased(refusedObjects, object);
+    if (viewFollowing == object)
+        viewFollowing = nullptr;
+    return wasMarked || wasRefused;
 }
 
 int WorldManager::removeObject(Object* object) {
-    collisionIndex->remove(object);
-    return objectList.remove(object);
+    if (!object)
+        return refuseNull("removeObject");
+    if (leave(object))
+        LogManager::getInstance().writeLog(
+            1, "Object %d was taken out of the world before its deletion: its caller owns it\n",
+            object->getId());
+    return 0;
 }
 
 void WorldManager::forget(Object* object) {
-    removeObject(object);
-    deleteList.discard(object);
-    refusedObjects.erase(std::remove(refusedObjects.begin(), refusedObjects.end(), object),
-                         refusedObjects.end());
-    if (viewFollowing == object)
-        viewFollowing = nullptr;
+    leave(object);
 }
 
 void WorldManager::objectChanged(Object* object) {
@@ -145,20 +222,36 @@ ObjectList WorldManager::getObjectsOfType(std::string type) const {
     return found;
 }
 
+void WorldManager::deliver(Object* object, const Event* event) {
+    if (deletionDepth == 0) {
+        deliverEvent(object, event);
+        return;
+    }
+    // Inside a destructor, which cannot let it through: kept until the destructor returns.
+    try {
+        deliverEvent(object, event);
+    } catch (...) {
+        if (!deletionFailure)
+            deletionFailure = std::current_exception();
+    }
+}
+
 void WorldManager::broadcastEvent(const Event* event) {
     // The count is read afresh after every handler, which may add or remove objects.
     for (int i = 0; i < objectList.getCount(); ++i)
-        deliverEvent(objectList[i], event);
+        deliver(objectList[i], event);
 }
 
 int WorldManager::markForDelete(Object* object) {
+    if (!object)
+        return refuseNull("markForDelete");
     LogManager& log = LogManager::getInstance();
-    if (deleteList.contains(object)) {
+    if (std::find(deleteList.begin(), deleteList.end(), object) != deleteList.end()) {
         log.writeLog(3, "OBJECT %d NOT MARKED FOR DELETION SUCCESSFULLY\n", object->getId());
         return -1;
     }
     log.writeLog(0, "OBJECT %d MARKED FOR DELETION SUCCESSFULLY\n", object->getId());
-    deleteList.insert(object);
+    deleteList.push_back(object);
     return 0;
 }
 
@@ -171,7 +264,8 @@ int WorldManager::markAllForDeleteExcept(const ObjectList& keep) {
     int marked = 0;
     for (int i = 0; i < objectList.getCount(); ++i) {
         Object* object = objectList[i];
-        if (keep.contains(object) || deleteList.contains(object))
+        if (keep.contains(object) ||
+            std::find(deleteList.begin(), deleteList.end(), object) != deleteList.end())
             continue;
         markForDelete(object);
         ++marked;
@@ -181,6 +275,10 @@ int WorldManager::markAllForDeleteExcept(const ObjectList& keep) {
 
 ObjectList WorldManager::getCollisions(const Object* object, Vector position) const {
     ObjectList collisions;
+    if (!object) {
+        refuseNull("getCollisions");
+        return collisions;
+    }
     collisionIndex->collect(placedBox(object, position), object, collisions);
     LogManager& log = LogManager::getInstance();
     for (int i = 0; i < collisions.getCount(); ++i) {
@@ -192,6 +290,8 @@ ObjectList WorldManager::getCollisions(const Object* object, Vector position) co
 }
 
 int WorldManager::moveObject(Object* object, Vector position) {
+    if (!object)
+        return refuseNull("moveObject");
     if (object->getSolidity() != Solidity::Untouchable) {
         const ObjectList collisions = getCollisions(object, position);
         bool refused = false;
@@ -201,8 +301,8 @@ int WorldManager::moveObject(Object* object, Vector position) {
             collision.setPosition(position);
             collision.setObject1(object);
             collision.setObject2(other);
-            deliverEvent(object, &collision);
-            deliverEvent(other, &collision);
+            deliver(object, &collision);
+            deliver(other, &collision);
             if (object->getSolidity() == Solidity::Blocking &&
                 other->getSolidity() == Solidity::Blocking)
                 refused = true;
@@ -216,7 +316,7 @@ int WorldManager::moveObject(Object* object, Vector position) {
         centreViewOn(position);
     if (boxesOverlap(oldBox, worldBox) && !boxesOverlap(placedBox(object, position), worldBox)) {
         EventOut out;
-        deliverEvent(object, &out);
+        deliver(object, &out);
         LogManager::getInstance().writeLog(-1, "Object with id %d was sent an out of bounds evet\n",
                                            object->getId());
     }
@@ -239,15 +339,47 @@ void WorldManager::update() {
     deleteDoomed();
 }
 
+bool WorldManager::isDoomed(const Object* object) const {
+    return std::find(deleteList.begin(), deleteList.end(), object) != deleteList.end() ||
+           std::find(refusedObjects.begin(), refusedObjects.end(), object) != refusedObjects.end();
+}
+
+void WorldManager::destroy(Object* object) {
+    // Off the marks first, so that its destructor meets it as an object being deleted, not as a
+    // marked one.
+    erased(deleteList, object);
+    erased(refusedObjects, object);
+    ++deletionDepth;
+    delete object;
+    --deletionDepth;
+}
+
 void WorldManager::deleteDoomed() {
-    // Each destructor takes its object off the lists (forget), so the front is always the next.
-    for (;;) {
-        if (!deleteList.isEmpty())
-            delete deleteList[0];
-        else if (!refusedObjects.empty())
-            delete refusedObjects.front();
-        else
+    std::vector<Object*> round;
+    for (int rounds = 0; !deleteList.empty() || !refusedObjects.empty(); ++rounds) {
+        if (rounds == maxDeletionRounds) {
+            if (!deletionRoundsSaid)
+                LogManager::getInstance().writeLog(
+                    3,
+                    "Deletions stopped after %d rounds with %d objects still to delete: their "
+                    "destructors keep marking or making objects; the rest wait for the next "
+                    "update\n",
+                    rounds, static_cast<int>(deleteList.size() + refusedObjects.size()));
+            deletionRoundsSaid = true;
             return;
+        }
+        // What this round's destructors mark or make is the next round's.
+        round.assign(deleteList.begin(), deleteList.end());
+        round.insert(round.end(), refusedObjects.begin(), refusedObjects.end());
+        for (Object* object : round) {
+            if (!isDoomed(object))
+                continue;
+            destroy(object);
+            // The pass fails as though the handler had thrown outside a destructor; the
+            // objects not yet deleted stay marked for the shut-down that follows.
+            if (deletionFailure && deletionDepth == 0)
+                std::rethrow_exception(std::exchange(deletionFailure, nullptr));
+        }
     }
 }
 
@@ -264,8 +396,15 @@ void WorldManager::draw() {
     }
 }
 
+void WorldManager::setWorldBox(Box box) {
+    worldBox = box;
+    // Most objects lie inside the world: there the index keeps its finest cells in an array.
+    collisionIndex->setRegion(box);
+}
+
 void WorldManager::setViewBox(Box box) {
     viewBox = box;
+    viewBox.corner = Vector(fittingInt(box.corner.x), fittingInt(box.corner.y));
     DisplayManager::getInstance().setViewCorner(viewBox.corner);
 }
 

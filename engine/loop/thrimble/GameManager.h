@@ -5,6 +5,7 @@
 
 #include <thrimble/Manager.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,7 +99,8 @@ public:
     // step phase, and again every `steps` passes when repeating. -1 for a null object or fewer
     // than 1 step. A timer of an object that has left the world is dropped.
     int startTimer(Object* object, int steps, std::string name, bool repeating = false);
-    // Stops the object's timers of that name; -1 when it had none.
+    // Stops the object's timers of that name, also one due in this pass whose event has not been
+    // delivered yet; -1 when none of them would have fired again.
     int stopTimer(const Object* object, const std::string& name);
     int getTimerCount() const { return static_cast<int>(timers.size()); }
 
@@ -145,6 +147,9 @@ private:
     int stepCount = 0;
     int exitStatus = 0;
     std::vector<Timer> timers;
+    // The timers due in the pass's step phase while their events are delivered, and the next.
+    std::vector<Timer> firing;
+    std::size_t firingNext = 0;
     std::unique_ptr<detail::Recorder> recorder;
     std::unique_ptr<detail::Replayer> replayer;
 };

@@ -1,12 +1,18 @@
-// A fixed-capacity list of up to 2000 object pointers in insertion order, copied whole.
-// It owns nothing: the world manager owns the objects it lists.
+// A fixed-capacity list of up to maxObjects (2000) object pointers in insertion order, copied
+// whole. It owns nothing: the world manager owns the objects it lists.
 #pragma once
+
+// The object limit. A build may raise it for the whole tree, for a benchmark of larger worlds
+// (-DCMAKE_CXX_FLAGS=-DTHRIMBLE_MAX_OBJECTS=16000); every part sizes itself from it.
+#ifndef THRIMBLE_MAX_OBJECTS
+#define THRIMBLE_MAX_OBJECTS 2000
+#endif
 
 namespace tb {
 
 class Object;
 
-constexpr int maxObjects = 2000;
+constexpr int maxObjects = THRIMBLE_MAX_OBJECTS;
 
 class ObjectList {
 public:

@@ -1,7 +1,7 @@
 // Answers which listed objects a box overlaps: every listed object's placed box, entered in the
 // cells it reaches on grids whose cells are, across and down, about the object's size, kept true
-// by the world manager at every change to its list and by every object at every change to its
-// position, box or solidity. Points at the objects; owns none.
+// by the world manager at every change to its list and to its world box, and by every object at
+// every change to its position, box or solidity. Points at the objects; owns none.
 #pragma once
 
 #include <thrimble/Box.h>
@@ -9,11 +9,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tb {
 
 class Object;
+
+// The least power of two not below n.
+constexpr std::size_t powerOfTwoFrom(std::size_t n) {
+    std::size_t power = 1;
+    while (power < n)
+        power *= 2;
+    return power;
+}
 
 class CollisionIndex {
 public:
@@ -27,6 +36,9 @@ public:
     void update(Object* object);
     // Forgets every object, as the world's list is emptied.
     void clear();
+    // Where the finest cells are indexed directly, in tiles of plain arrays, rather than hashed:
+    // the world's box, or as much of it from its corner as directTileLimit tiles cover.
+    void setRegion(const Box& worldBox);
     bool holds(const Object* object) const;
 
     // Appends to found, in list order, every held object but except that can be touched and whose
@@ -40,8 +52,16 @@ private:
     static constexpr int levelsPerAxis = 31;
     static constexpr int levelPairs = levelsPerAxis * levelsPerAxis;
     static constexpr int cellsPerObject = 4;
-    // Twice the cells that 2000 objects can occupy, so that a lookup rarely probes far.
-    static constexpr std::size_t tableSize = 16384;
+    // At least twice the cells that maxObjects objects can occupy, so that the table is never
+    // more than half full: a free slot always ends a probe, and runs stay short.
+    static constexpr std::size_t tableSize =
+        powerOfTwoFrom(2 * static_cast<std::size_t>(maxObjects) * cellsPerObject);
+    // The region's cells come in square tiles of 1 KiB, each made when an object first enters
+    // it, so that a large world costs memory only where objects are, and a sparse one little
+    // more. The tiles' table is at most 2 MiB, a world of 8192 by 8192.
+    static constexpr int tileShift = 4;
+    static constexpr int tileSide = 1 << tileShift;
+    static constexpr long long directTileLimit = 1 << 18;
 
     // The cells a placed box reaches, inclusive, on each axis.
     struct CellRange {
@@ -82,7 +102,23 @@ private:
     static CellRange onLevel(const CellRange& range, int level);
     static int levelOf(const CellRange& finest, CellRange& range);
     static std::size_t homeOf(int level, int x, int y);
+    // The cell's slot in the table, or -1; probes no further than the longest run ever made.
     int findCell(int level, int x, int y) const;
+    // Whether the finest level's cell lies in the region, and where: its tile and its place in it.
+    bool inRegion(int x, int y, std::size_t& tile, std::size_t& place) const {
+        const long long across = static_cast<long long>(x) - regionLeft;
+        const long long down = static_cast<long long>(y) - regionTop;
+        if (across < 0 || across >= regionAcross || down < 0 || down >= regionDown)
+            return false;
+        tile = static_cast<std::size_t>((down >> tileShift) * tilesAcross + (across >> tileShift));
+        place = static_cast<std::size_t>((down & (tileSide - 1)) * tileSide +
+                                         (across & (tileSide - 1)));
+        return true;
+    }
+    // The first node of the cell's list, or -1 for an empty cell.
+    int headOf(int level, int x, int y) const;
+    // The head of the cell's list, made where there is none yet.
+    int& headFor(int level, int x, int y);
     void link(int level, int x, int y, int node);
     void unlink(int level, int x, int y, int node);
     void eraseCell(std::size_t hole);
@@ -96,6 +132,13 @@ private:
     Box placedBoxes[maxObjects];
     Node nodes[maxObjects * cellsPerObject];
     Cell cells[tableSize];
+    // The most slots any lookup has had to pass, so that one for a missing cell stops there.
+    std::size_t longestProbe = 0;
+    // The finest level's cells in the region, tile by tile, each cell the head of its list or -1;
+    // a tile not made yet holds no object.
+    std::vector<std::unique_ptr<int[]>> tiles;
+    int regionLeft = 0, regionTop = 0;
+    long long regionAcross = 0, regionDown = 0, tilesAcross = 0;
     // Each pair of levels' slots, for a query too large to walk that level's cells, and the pairs
     // that hold any, with where each stands among them.
     std::vector<int> members[levelPairs];
