@@ -286,4 +286,23 @@ TEST(EndToEndReplayTest, EveryKindOfBadRecordingIsRefusedAtOnceSayingWhatIsWrong
                                           "directory\n");
 }
 
+TEST(EndToEndReplayTest, ARecordingThatCannotBeWrittenIsSaidOnce) {
+    const fs::path dir = freshRunCopy("unwritable");
+    // A file that cannot be made: said before anything starts, with the start's status.
+    const fs::path nowhere = dir / "no-such-folder" / "game.replay";
+    const Played refused = playToEnd(headless(dir, {"--record", nowhere.string()}, script));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.standardError, "thrimble: the recording " + nowhere.string() +
+                                         " cannot be written: No such file or directory\n");
+    EXPECT_TRUE(refused.output.empty());
+
+    // A disk that fills: said once, and the game plays on to its end.
+    const Played full = playToEnd(headless(dir, {"--record", "/dev/full"}, script));
+    EXPECT_EQ(full.status, 0);
+    EXPECT_EQ(full.standardError, "thrimble: the recording /dev/full cannot be written (No space "
+                                  "left on device): it is left unfinished, and a replay refuses "
+                                  "it\n");
+    EXPECT_EQ(scoreLine(full.messages), "Game ended with 3 points\n");
+}
+
 } // namespace

@@ -100,9 +100,9 @@ void Recorder::write(const ReplayRecord& record) {
 void Recorder::fail(const char* what) {
     // Said once; the game plays on, and the unfinished header makes a replay refuse the file.
     failed = true;
-    LogManager::getInstance().writeError("the recording %s cannot be written (%s): it stops here "
-                                         "and the game goes on",
-                                         path.c_str(), what);
+    LogManager::getInstance().writeError(
+        "the recording %s cannot be written (%s): it is left unfinished, and a replay refuses it",
+        path.c_str(), what);
 }
 
 bool Recorder::finish() {
