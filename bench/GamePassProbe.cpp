@@ -1,9 +1,10 @@
 // The work of the letter game's passes, as GameBenchmark's GamePass times it (a game in progress,
 // a new one started outside the timed pass when one ends, the pass's sleep taken out), in a
 // plain program that the Windows build makes too: the same passes timed on Linux and under Wine
-// on the same X server give the two platforms' ratio. Started in the folder that holds the
-// game's data:
-//   GamePassProbe [PASSES]      (default 3000)
+// on the same X server give the two platforms' ratio. The browser's build makes it for node, so
+// that a pass in wasm is timed against the same pass natively, both on the headless backend.
+// Started in the folder that holds the game's data:
+//   GamePassProbe [PASSES [BACKEND]]      (default 3000 passes, the engine's default backend)
 #include "GameDriving.h"
 #include "GameStart.h"
 #include "LoadResources.h"
@@ -19,10 +20,12 @@
 int main(int argc, char** argv) {
     const int passes = argc > 1 ? std::atoi(argv[1]) : 3000;
     if (passes < 1) {
-        std::fprintf(stderr, "usage: GamePassProbe [PASSES] (1 or more)\n");
+        std::fprintf(stderr, "usage: GamePassProbe [PASSES [BACKEND]] (1 or more passes)\n");
         return 2;
     }
     tb::GameManager& game = tb::GameManager::getInstance();
+    if (argc > 2)
+        game.setBackend(argv[2]);
     if (game.startUp() == -1)
         return 1;
     loadResources();

@@ -24,8 +24,8 @@ std::string whereItRuns() {
 
 void printUsage(std::FILE* to) {
     std::fprintf(to,
-                 "Usage: thrimble [--help] [--version] [--backend NAME] [--record FILE | --replay "
-                 "FILE]\n"
+                 "Usage: thrimble [--help] [--version] [--backend NAME] [--terminal]\n"
+                 "                [--record FILE | --replay FILE]\n"
                  "\n"
                  "The letter hunt: touch the flying letters from B to Z in order.\n"
                  "Space starts a game, W A S D steer, Escape released in a game returns to the\n"
@@ -38,6 +38,7 @@ void printUsage(std::FILE* to) {
                  "  -v, --version     print the version and exit\n"
                  "  --backend NAME    what shows the game, one of: %s (the first unless\n"
                  "                    THRIMBLE_BACKEND names another)\n"
+                 "  --terminal        play in this terminal, as --backend terminal\n"
                  "  --record FILE     record the run into FILE: its seeds and every key, pass\n"
                  "                    by pass, to send with a bug report or keep as a test\n"
                  "  --replay FILE     play a recording back, on any backend, and stop with\n"
@@ -85,6 +86,10 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, RunChoic
         std::string* value = valueOption(argv[i], choices);
         if (value && i + 1 < argc) {
             *value = argv[++i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--terminal") == 0) {
+            choices.backend = "terminal";
             continue;
         }
         // A mistyped option must not start the game as if it were right.

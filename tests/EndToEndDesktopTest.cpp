@@ -464,8 +464,8 @@ TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAnd
         int status;
         std::string outStarts, errStarts; // an empty one must stay empty
     };
-    const std::string usage =
-        "Usage: thrimble [--help] [--version] [--backend NAME] [--record FILE | --replay FILE]\n";
+    const std::string usage = "Usage: thrimble [--help] [--version] [--backend NAME] [--terminal]\n"
+                              "                [--record FILE | --replay FILE]\n";
     const std::string version = std::string("thrimble ") + THRIMBLE_VERSION + "\n";
     const std::vector<Case> cases = {
         {{"--help"}, 0, usage, ""},
@@ -485,6 +485,7 @@ TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAnd
          "thrimble: a run either records or replays, not both\n" + usage},
         {{"--backend"}, 2, "", "thrimble: --backend needs the name of a backend\n" + usage},
         {{"--backend", "headless", "extra"}, 2, "", "thrimble: unknown argument 'extra'\n" + usage},
+        {{"--terminal", "extra"}, 2, "", "thrimble: unknown argument 'extra'\n" + usage},
     };
     const XServer x;
     ASSERT_TRUE(x.running());

@@ -99,7 +99,7 @@ bool isFullScreenKey(const detail::InputEvent& event) {
 
 void endGame(const char* why) {
     GameManager& game = GameManager::getInstance();
-    LogManager::getInstance().writeLog(1, why);
+    LogManager::getInstance().writeLog(1, "%s", why);
     if (!game.getGameOver())
         game.setGameOver();
 }

@@ -1,16 +1,22 @@
 // Lets SFML's sound buffers and music streams open MP3 files, which Debian's SFML cannot decode.
-// SFML's sound file factory creates and owns each reader; a reader owns its mpg123 handle only.
+// SFML's sound file factory creates and owns each reader; a reader owns the engine's MP3 decoder
+// (libmpg123) that it hands SFML's stream to.
 #pragma once
 
 #include <SFML/Audio/SoundFileReader.hpp>
 
-struct mpg123_handle_struct;
+#include <memory>
 
 namespace tb {
 
+namespace detail {
+class ByteSource;
+class Mp3Decoder;
+} // namespace detail
+
 class Mp3SoundFileReader : public sf::SoundFileReader {
 public:
-    Mp3SoundFileReader() = default;
+    Mp3SoundFileReader();
     ~Mp3SoundFileReader() override;
 
     Mp3SoundFileReader(const Mp3SoundFileReader&) = delete;
@@ -34,22 +40,8 @@ public:
     sf::Uint64 read(sf::Int16* samples, sf::Uint64 maxCount) override;
 
 private:
-    // Makes a fresh handle and decodes the source from its start far enough to know its format
-    // and length.
-    bool startDecoding(long& rate, int& channels);
-
-    // Starts a fresh handle at the current position; at the end of the stream if that fails.
-    bool restart();
-
-    sf::Uint64 decode(sf::Int16* samples, sf::Uint64 count);
-
-    mpg123_handle_struct* handle = nullptr;
-    sf::InputStream* source = nullptr; // SFML keeps it alive as long as the reader
-    unsigned int channelCount = 0;
-    unsigned int sampleRate = 0;
-    sf::Uint64 sampleCount = 0;    // as announced to SFML, interleaved
-    sf::Uint64 samplePosition = 0; // where the next read starts, interleaved
-    bool retried = false;          // restarted since the last seek or the last samples
+    std::unique_ptr<detail::ByteSource> source; // over SFML's stream, which outlives the reader
+    std::unique_ptr<detail::Mp3Decoder> decoder;
 };
 
 } // namespace tb
