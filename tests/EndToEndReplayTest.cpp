@@ -1,7 +1,8 @@
 // Recordings of the real program played back: a game scripted on the headless backend and one
-// played in a window under Xvfb with keys through xdotool, each replayed headless to the same
-// score, letters and log; a recording that goes astray, said at its pass with status 1; and
-// every kind of bad file refused before anything starts, saying what is wrong.
+// played in a window under Xvfb with keys through xdotool, each replayed to the same score,
+// letters and log (headless, and the scripted one in a window too); a recording that goes astray,
+// said at its pass with status 1; every kind of bad file refused before anything starts, saying
+// what is wrong; and a recording that cannot be written, said once.
 #include "EndToEnd.h"
 #include "TestSupport.h"
 
@@ -204,6 +205,7 @@ TEST(EndToEndReplayTest, AReplayThatGoesAstraySaysAtWhichPassAndEndsWithStatusOn
 
     const Played replayed = playToEnd(headless(dir, {"--replay", file.string()}));
     EXPECT_EQ(replayed.status, 1);
+    // 24 letters, three counters and the player, where the recording has them elsewhere.
     const std::regex said("thrimble: the replay went astray at pass " + std::to_string(pass) +
                           " of " + std::to_string(recordedPasses(good)) +
                           ": its world has 28 objects of checksum [0-9a-f]{16}, the recorded one "
