@@ -6,6 +6,12 @@ set(SFML_STATIC_LIBRARIES TRUE)
 # A 64-bit off_t, as libmpg123's DLL exports its seeking calls only in their 64-bit forms.
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 _FILE_OFFSET_BITS=64)
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -static")
+# The oldest Windows the programs run on, as the PE header tells the loader: Vista (6.0), for
+# GetTickCount64; the linker's default, 5.2, would claim XP.
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--major-subsystem-version,6,--minor-subsystem-version,0"
+  " -Wl,--major-os-version,6,--minor-os-version,0")
+# The program's icon, version and manifest (game/).
+enable_language(RC)
 # No Debian package, no X11 window code, no Linux-only tools, tests or benchmarks.
 set(THRIMBLE_BENCHMARKS OFF CACHE BOOL "" FORCE)
 

@@ -13,8 +13,9 @@ struct RunChoices {
     std::string replay;  // a recording to play back
 };
 
-// The exit status when the arguments asked for the usage or the version (printed on standard
-// output), or were refused (the usage on standard error, status 2); nothing when the game
+// The exit status when the arguments asked for the usage or the version (told on standard
+// output), or were refused (the usage on standard error, status 2); where nobody sees those,
+// the text is shown as tellUser does; nothing when the game
 // should run. The usage names THRIMBLE_STATE_DIR as the log's place when the installed
 // command sets it, and the run directory otherwise.
 // `choices` gets what --backend, --record and --replay named.

@@ -30,7 +30,8 @@ void warnWithoutData() {
 
 // Beside the log that one copy at a time may write.
 std::string lockFile() {
-    return (std::filesystem::path(stateFolder()) / "thrimble.lock").string();
+    // UTF-8 both ways: Windows' narrow paths are in the ANSI code page.
+    return (std::filesystem::u8path(stateFolder()) / "thrimble.lock").u8string();
 }
 
 // A second copy started from a menu has no terminal to read: the first copy's window coming to
@@ -67,6 +68,12 @@ int runGame(tb::GameManager& game) {
         return 1;
     }
     leaveWindowForSecondCopies();
+    // The log manager has said so on standard error, which a double click leaves unseen.
+    if (!log.isStarted())
+        warnUnseen("thrimble: the log cannot be written in " + stateFolder() +
+                   "; the game goes on without a log");
+    if (!noteOfSurroundings().empty())
+        log.writeError("%s", noteOfSurroundings().c_str());
     // Through the engine, so that a recording keeps the seed of the letters' numbers.
     game.seedStandardRandom();
     loadResources();
@@ -92,8 +99,10 @@ constexpr const char* gameName = "thrimble";
 // working directory to its data before it opens the file.
 std::string fromHere(const std::string& path) {
     std::error_code error;
-    const std::filesystem::path whole = std::filesystem::absolute(path, error);
-    return error ? path : whole.string();
+    // UTF-8 both ways, as the engine opens files by UTF-8 paths on every system.
+    const std::filesystem::path whole =
+        std::filesystem::absolute(std::filesystem::u8path(path), error);
+    return error ? path : whole.u8string();
 }
 
 } // namespace

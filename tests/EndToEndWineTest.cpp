@@ -37,23 +37,29 @@ std::string withoutCarriageReturns(std::string text) {
 // The unpacked zip and a Wine prefix for one run of its program; the prefix goes with it.
 class WineRun {
 public:
-    explicit WineRun(const std::string& name) : root(fs::current_path() / name) {
+    // `into`: the folder the player unpacks the zip into.
+    explicit WineRun(const std::string& name, const std::string& into = "unpacked")
+        : root(fs::current_path() / name) {
         fs::remove_all(root);
         fs::create_directories(root / "elsewhere");
+        fs::create_directories(root / "beside");
         unpacked = shell("unzip -q '" + std::string(THRIMBLE_WINDOWS_ZIP) + "' -d '" +
-                             (root / "unpacked").string() + "'",
+                             (root / into).string() + "'",
                          120) == 0;
-        for (const auto& entry : fs::directory_iterator(root / "unpacked"))
+        for (const auto& entry : fs::directory_iterator(root / into))
             folder = entry.path();
     }
     ~WineRun() {
         // A program still running after a failed check: scripts/wine-run, asked to stop, ends
         // Wine's processes too, which a plain kill would leave holding the output for minutes.
-        if (game && game->running()) {
-            game->signal(SIGTERM);
-            game->waitForExit(30);
+        // The one beside goes first, since the first one's Wine goes with it.
+        for (std::unique_ptr<Game>* each : {&second, &game}) {
+            if (*each && (*each)->running()) {
+                (*each)->signal(SIGTERM);
+                (*each)->waitForExit(30);
+            }
+            each->reset();
         }
-        game.reset();
         fs::remove_all(root);
     }
 
@@ -75,6 +81,37 @@ public:
         GameOptions options{root / "elsewhere", before, environment, {}, folder / "thrimble.exe"};
         game = std::make_unique<Game>(options);
         return *game;
+    }
+
+    // The game started again beside the first one, in the same Wine, as a second double click
+    // would; its standard error is in its own folder.
+    Game& startAgain() {
+        GameOptions options{root / "beside",
+                            {THRIMBLE_WINE_RUN},
+                            {{"THRIMBLE_WINE_JOIN", prefix().string()},
+                             {"THRIMBLE_WINE_SECONDS", "60"},
+                             {"SDL_AUDIODRIVER", "dummy"}},
+                            {},
+                            folder / "thrimble.exe"};
+        second = std::make_unique<Game>(options);
+        return *second;
+    }
+
+    // A Windows path of the prefix as this machine names it: C: is its drive_c, Z: the root.
+    fs::path unixPath(std::string windowsPath) const {
+        std::replace(windowsPath.begin(), windowsPath.end(), '\\', '/');
+        if (windowsPath.rfind("C:/", 0) == 0)
+            return prefix() / "drive_c" / windowsPath.substr(3);
+        if (windowsPath.rfind("Z:/", 0) == 0)
+            return fs::path(windowsPath.substr(2));
+        return {};
+    }
+
+    // A folder of this machine as the program under Wine names it (on drive Z:).
+    static std::string windowsPath(const fs::path& path) {
+        std::string name = "Z:" + path.string();
+        std::replace(name.begin(), name.end(), '/', '\\');
+        return name;
     }
 
     // The log where the program keeps it, with Windows' line ends made plain.
@@ -101,6 +138,7 @@ private:
     fs::path folder;
     bool unpacked = false;
     std::unique_ptr<Game> game;
+    std::unique_ptr<Game> second;
 };
 
 // The beginning of what a program said on standard error: a failing graphics driver makes SFML
@@ -425,6 +463,151 @@ TEST_F(EndToEndWineTest, BrokenFolderNoSoundDeviceAndAMissingSprite) {
     }
 }
 
+// What a console shows, without its control sequences (the cursor hidden and shown, the title)
+// and carriage returns.
+std::string consoleText(const std::string& raw) {
+    static const std::regex control("\x1b\\[[?0-9;]*[A-Za-z]|\x1b\\][^\x07]*\x07");
+    return withoutCarriageReturns(std::regex_replace(raw, control, ""));
+}
+
+// The usage as every refusal and --help tell it, up to its options.
+const std::string usageStart = "Usage: thrimble [--help] [--version]\n\nThe letter hunt:";
+const std::string usageEnd = "  -v, --version  print the version and exit\n";
+
+// Started from cmd.exe, a program of the desktop gets no standard handles: --help, --version
+// and a refused argument reach the console it was started from all the same. A file's name
+// outside ASCII reaches it whole (main is handed it in the ANSI code page).
+TEST_F(EndToEndWineTest, TheCommandLineIsAnsweredInTheConsoleItCameFrom) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::string start; // what the console shows first
+        bool usage;        // and then the usage
+    };
+    const std::string dropped = "C:\\users\\Jörg\\Notizen für heute.txt";
+    const Case cases[] = {
+        {"--help", {"--help"}, 0, "", true},
+        {"--version", {"--version"}, 0, std::string("thrimble ") + THRIMBLE_VERSION + "\n", false},
+        {"an unknown option", {"--bogus"}, 2, "thrimble: unknown argument '--bogus'\n", true},
+        {"a file's name", {dropped}, 2, "thrimble: unknown argument '" + dropped + "'\n", true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        WineRun run("console");
+        ASSERT_TRUE(run.ready());
+        fs::copy_file(THRIMBLE_CONSOLE_PARENT, run.gameFolder() / "ConsoleParent.exe");
+        std::string command = "'" + std::string(THRIMBLE_WINE_RUN) + "' '" +
+                              (run.gameFolder() / "ConsoleParent.exe").string() + "' '" +
+                              WineRun::windowsPath(run.gameFolder() / "thrimble.exe") + "'";
+        for (const std::string& argument : each.arguments)
+            command += " '" + argument + "'";
+        // A terminal of its own (script), since Wine's console writes to a terminal only.
+        const fs::path shown = run.gameFolder() / "console.txt";
+        std::string quoted;
+        for (const char c : command)
+            quoted += c == '"' || c == '\\' || c == '$' || c == '`' ? std::string("\\") + c
+                                                                    : std::string(1, c);
+        const int status =
+            shell("THRIMBLE_WINE_PREFIX='" + run.prefix().string() +
+                      "' THRIMBLE_WINE_SECONDS=120 timeout 150 script -q -e -c \"" + quoted +
+                      "\" /dev/null </dev/null >'" + shown.string() + "' 2>&1",
+                  180);
+        EXPECT_EQ(status, each.status);
+        const std::string text = consoleText(readAll(shown));
+        if (!each.usage) {
+            EXPECT_EQ(text, each.start);
+            continue;
+        }
+        EXPECT_EQ(text.substr(0, each.start.size() + usageStart.size()), each.start + usageStart)
+            << text;
+        ASSERT_GE(text.size(), usageEnd.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - usageEnd.size()), usageEnd) << text;
+    }
+}
+
+// Started by a double click (no console at all), with a file dropped on it or an option it does
+// not know: the usage waits in a box with the error icon until the player answers it, and the
+// program ends with status 2.
+TEST_F(EndToEndWineTest, ADroppedFileOrAnUnknownOptionIsAnsweredInAMessageBox) {
+    ASSERT_TRUE(x.running());
+    for (const char* argument : {"C:\\users\\Jörg\\Notizen für heute.txt", "--bogus"}) {
+        SCOPED_TRACE(argument);
+        WineRun run("box");
+        ASSERT_TRUE(run.ready());
+        // The argument after the program, which the options put last.
+        Game game({run.gameFolder(),
+                   {"sh", "-c", "exec \"$@\" \"$DROPPED\"", "sh", THRIMBLE_WINE_RUN, "start",
+                    "/wait", "/unix"},
+                   {{"THRIMBLE_WINE_PREFIX", run.prefix().string()},
+                    {"THRIMBLE_WINE_SECONDS", "120"},
+                    {"DROPPED", argument}},
+                   {},
+                   run.gameFolder() / "thrimble.exe"});
+        const Window box = Window::find(90);
+        ASSERT_TRUE(box.found()) << "no message box; " << errorStart(game);
+        ASSERT_TRUE(box.placeAndFocus());
+        const sf::Image shown = box.capture();
+        // The usage's lines make it taller than a line or two would.
+        EXPECT_GT(shown.getSize().y, 250u);
+        EXPECT_LT(shown.getSize().x, 768u);
+        EXPECT_GT(countHue(shown,
+                           sf::IntRect(0, 0, static_cast<int>(shown.getSize().x),
+                                       static_cast<int>(shown.getSize().y)),
+                           Hue::Red),
+                  50)
+            << "no error icon in the box";
+        EXPECT_FALSE(game.waitForExit(2).has_value()) << "the box did not wait for the player";
+        ASSERT_TRUE(keyPress("Return"));
+        const std::optional<int> status = game.waitForExit(60);
+        ASSERT_TRUE(status && WIFEXITED(*status)) << "the box's OK did not end the program";
+        EXPECT_EQ(WEXITSTATUS(*status), 2);
+    }
+}
+
+// A window of the program smaller than its game window (a message box beside it); its id, or
+// empty when none came in time.
+std::string smallThrimbleWindow(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        std::istringstream ids(
+            shellOutput("timeout 10 xdotool search --onlyvisible --name '^Thrimble$' 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);) {
+            const std::string info = shellOutput("timeout 10 xwininfo -id " + id + " 2>/dev/null");
+            const std::size_t at = info.find("Width: ");
+            if (at != std::string::npos && std::stoi(info.substr(at + 7)) < 768)
+                return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
+}
+
+// Started by a double click with nowhere to write its log (no usable %LOCALAPPDATA%, and a folder
+// where the log file should be beside the game): a box says so, and after it the game plays.
+TEST_F(EndToEndWineTest, WithNowhereForItsLogADoubleClickedGameSaysSoAndPlays) {
+    ASSERT_TRUE(x.running());
+    WineRun run("no-log");
+    ASSERT_TRUE(run.ready());
+    fs::create_directories(run.gameFolder() / "Debugthrimble.log");
+    Game& game = run.start(
+        {{"SDL_AUDIODRIVER", "dummy"}, {"THRIMBLE_WINE_LOCALAPPDATA", "Q:\\Lokal"}}, true);
+    const std::string box = smallThrimbleWindow(90);
+    ASSERT_FALSE(box.empty()) << "no message box; " << errorStart(game);
+    EXPECT_FALSE(game.waitForExit(2).has_value()) << "the box did not wait for the player";
+    ASSERT_EQ(shell("timeout 20 xdotool windowfocus --sync " + box + " >/dev/null 2>&1"), 0);
+    ASSERT_TRUE(keyPress("Return"));
+    const Window window = Window::find(60);
+    ASSERT_TRUE(window.found());
+    ASSERT_TRUE(window.placeAndFocus());
+    ASSERT_TRUE(window.waitFor(showsStartScreen, 60)) << "no game after the box";
+    ASSERT_TRUE(keyPress("Escape"));
+    const std::optional<int> status = game.waitForExit(60);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(run.log(), "") << "a log was written after all";
+}
+
 TEST_F(EndToEndWineTest, PassesUnderWineAreSpacedByTheFrameTime) {
     ASSERT_TRUE(x.running());
     WineRun run("pacing");
@@ -539,6 +722,116 @@ TEST(EndToEndWineDesktopTest, TheWindowFitsResizesGoesFullScreenAndClosesCleanly
     EXPECT_TRUE(std::regex_match(messages.back(),
                                  std::regex(R"(Object \d+ successfull found for removal\n)")))
         << messages.back();
+}
+
+// Who the player is and where the zip was unpacked: a user and a folder outside ASCII (which
+// Windows' narrow calls would read in the ANSI code page, and miss), and a %LOCALAPPDATA% that
+// cannot be made (a drive that does not exist), where the log and the lock go beside the game
+// with a line that says so. In each the log and the lock are where the second copy says they
+// are, and a second copy, started while the first one's window is minimized, ends with status 1
+// and brings that window back and to the front, the first one's log whole.
+struct Surroundings {
+    const char* name;
+    const char* into;         // the folder the zip is unpacked into
+    const char* localAppData; // the user's %LOCALAPPDATA%; empty: Wine's own user's
+    enum { UserFolder, GameFolder } state;
+    const char* expectedState; // the state folder's Windows path; empty: computed
+};
+
+const Surroundings surroundings[] = {
+    {"an ASCII user and folder", "unpacked", "", Surroundings::UserFolder, ""},
+    {"a user named Jörg and a folder named Spiele für mich", "Spiele für mich",
+     "C:\\users\\Jörg\\AppData\\Local", Surroundings::UserFolder,
+     "C:\\users\\Jörg\\AppData\\Local\\Thrimble"},
+    {"no usable %LOCALAPPDATA% and a folder named Spiele für mich", "Spiele für mich", "Q:\\Lokal",
+     Surroundings::GameFolder, ""},
+};
+
+std::string windowState(const std::string& id) {
+    const std::string info = shellOutput("timeout 10 xwininfo -id " + id + " 2>/dev/null");
+    const std::size_t at = info.find("Map State: ");
+    return at == std::string::npos ? "" : info.substr(at + 11, info.find('\n', at) - at - 11);
+}
+
+std::string activeWindow() {
+    std::string id = shellOutput("timeout 10 xdotool getactivewindow 2>/dev/null");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+        id.pop_back();
+    return id;
+}
+
+bool becomesShownAndActive(const std::string& id, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (windowState(id) != "IsViewable" || activeWindow() != id) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+TEST(EndToEndWineSurroundingsTest, LogLockAndSecondCopyForAnyUserAndFolder) {
+    XServer x("1366x768x24");
+    ASSERT_TRUE(x.running());
+    WindowManager desktop;
+    ASSERT_TRUE(desktop.running()) << "openbox did not start";
+    for (const Surroundings& each : surroundings) {
+        SCOPED_TRACE(each.name);
+        WineRun run("surroundings", each.into);
+        ASSERT_TRUE(run.ready());
+        std::vector<std::pair<std::string, std::string>> environment = {
+            {"SDL_AUDIODRIVER", "dummy"}};
+        if (*each.localAppData)
+            environment.emplace_back("THRIMBLE_WINE_LOCALAPPDATA", each.localAppData);
+        Game& first = run.start(environment);
+        const std::string id = gameWindowUnderWindowManager(120);
+        ASSERT_FALSE(id.empty()) << errorStart(first);
+        ASSERT_EQ(waitForWholeStartScreen(
+                      id, [](const Seen&) { return true; }, 60)
+                      .problem,
+                  "");
+        ASSERT_EQ(shell("timeout 20 xdotool windowminimize --sync " + id + " >/dev/null 2>&1"), 0);
+        ASSERT_EQ(windowState(id), "IsUnMapped") << "the window did not minimize";
+
+        Game& second = run.startAgain();
+        const std::optional<int> status = second.waitForExit(60);
+        ASSERT_TRUE(status && WIFEXITED(*status)) << "the second copy did not end";
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
+        static const std::regex refused(
+            "thrimble: another Thrimble is already running and writing its log in (.+); only one "
+            "can play at a time\n");
+        const std::string said = withoutCarriageReturns(errorStart(second));
+        std::smatch found;
+        ASSERT_TRUE(std::regex_match(said, found, refused)) << said;
+        const std::string state = found[1];
+        if (each.state == Surroundings::GameFolder)
+            EXPECT_EQ(state, WineRun::windowsPath(run.gameFolder()));
+        else if (*each.expectedState)
+            EXPECT_EQ(state, each.expectedState);
+        else
+            EXPECT_TRUE(std::regex_match(
+                state, std::regex(R"(C:\\users\\[^\\]+\\AppData\\Local\\Thrimble)")))
+                << state;
+        EXPECT_TRUE(becomesShownAndActive(id, 20))
+            << "the first window is " << windowState(id) << ", the active one " << activeWindow();
+
+        // The first one's log and lock where the second one found them; its log not emptied.
+        const fs::path folder = run.unixPath(state);
+        ASSERT_FALSE(folder.empty()) << state;
+        EXPECT_TRUE(fs::exists(folder / "thrimble.lock")) << folder;
+        const std::vector<std::string> messages =
+            logMessages(withoutCarriageReturns(readAll(folder / "Debugthrimble.log")));
+        EXPECT_TRUE(logHas(messages, "Game Manager started successfully\n")) << folder;
+        const std::string unusable =
+            std::string(each.localAppData) +
+            "\\Thrimble cannot be made; the log and the lock are beside the game\n";
+        EXPECT_EQ(logHas(messages, unusable), each.state == Surroundings::GameFolder);
+
+        ASSERT_TRUE(keyPress("Escape"));
+        const std::optional<int> ended = first.waitForExit(60);
+        ASSERT_TRUE(ended && WIFEXITED(*ended)) << "Escape did not end the first copy";
+        EXPECT_EQ(WEXITSTATUS(*ended), 0) << errorStart(first);
+    }
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 # the real program under Wine run from the Linux build (THRIMBLE_WINDOWS_BUILD there).
 find_package(GTest REQUIRED)
 set(THRIMBLE_TEST_ROOT ${PROJECT_BINARY_DIR}/testrun)
-foreach(name LogManagerTest ClockTest ObjectTest WorldManagerTest WorldDifferentialTest EventTest)
+foreach(name LogManagerTest ClockTest PlatformFilesTest ObjectTest WorldManagerTest WorldDifferentialTest EventTest)
   add_executable(${name} ${name}.cpp)
   target_link_libraries(${name} PRIVATE thrimble_game GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -36,3 +36,9 @@ find_path(THRIMBLE_OPENAL_INCLUDE AL/al.h REQUIRED)
 add_executable(OpenAlScenario openal/OpenAlScenario.cpp)
 target_include_directories(OpenAlScenario PRIVATE ${THRIMBLE_OPENAL_INCLUDE})
 target_link_libraries(OpenAlScenario PRIVATE ${THRIMBLE_OPENAL_IMPORT} thrimble_warnings)
+
+# Run by the Linux build's Wine test of the command line: starts thrimble.exe as cmd.exe starts
+# a program of the desktop, without standard handles.
+add_executable(ConsoleParent ConsoleParent.cpp)
+target_link_options(ConsoleParent PRIVATE -municode)
+target_link_libraries(ConsoleParent PRIVATE thrimble_warnings)

@@ -26,7 +26,7 @@ int LogManager::startUp() {
     if (started)
         return 0;
     const std::string path = folder.empty() ? fileName : folder + "/" + fileName;
-    logFile = std::fopen(path.c_str(), "w+");
+    logFile = Platform::openFile(path, "w+");
     flush = true;
     if (!logFile) {
         // The program goes on without a log; whoever started it should know there is none.

@@ -1,17 +1,11 @@
+// What the platform layer does the same on every system: the test hooks before the system's
+// clocks and sleep, the balance of timer requests, the stop request, the single-copy note and
+// the quiet standard error. The system calls themselves are in posix/ and win32/.
 #include <thrimble/Platform.h>
 
-#include <atomic>
-#include <csignal>
-#include <cstdio>
-#include <ctime>
-#include <time.h>
+#include "SystemCalls.h"
 
-#include <dlfcn.h>
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <unistd.h>
+#include <atomic>
 
 namespace tb {
 
@@ -21,64 +15,20 @@ std::function<WallTime()> wallClockSource;
 std::function<LocalTime()> localClockSource;
 std::function<void(int)> sleeper;
 int resolutionRequests = 0;
-volatile std::sig_atomic_t stopFlag = 0;
-int singleCopyLock = -1;
+// Set from a signal handler or from a thread of the system's own.
+std::atomic<bool> stopFlag{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a stop flag a signal handler may set");
+system::FileHandle singleCopyLock = system::noFile;
 
-WallTime systemWallClock() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::tm utc{};
-    gmtime_r(&now.tv_sec, &utc);
-    return WallTime{utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                    static_cast<int>(now.tv_nsec / 1000000)};
+void noteStopRequest() {
+    stopFlag = true;
 }
 
-LocalTime systemLocalClock() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
-}
-
-void systemSleep(int milliseconds) {
-    timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-    // Resume after a signal so a sleep is never cut short silently.
-    while (nanosleep(&wait, &wait) != 0) {
-    }
-}
-
-// A note that cannot be written only leaves a later copy without it.
-bool replaceContents(int fd, const std::string& text) {
-    return ftruncate(fd, 0) == 0 &&
-           pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
-}
-
-extern "C" void onStopSignal(int) {
-    stopFlag = 1;
-}
-
-// Points the standard error stream at /dev/null while it lives. ALSA and OpenAL Soft write
-// there directly whenever a device fails to open; nothing the user could act on.
+// Points the standard error stream at the null device while it lives.
 class QuietStandardError {
 public:
-    QuietStandardError() : saved(dup(STDERR_FILENO)) {
-        const int null = open("/dev/null", O_WRONLY);
-        if (saved < 0 || null < 0) {
-            if (null >= 0)
-                close(null);
-            return;
-        }
-        std::fflush(stderr);
-        dup2(null, STDERR_FILENO);
-        close(null);
-    }
-    ~QuietStandardError() {
-        if (saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(saved, STDERR_FILENO);
-        close(saved);
-    }
+    QuietStandardError() : saved(system::silenceStandardError()) {}
+    ~QuietStandardError() { system::restoreStandardError(saved); }
     QuietStandardError(const QuietStandardError&) = delete;
     QuietStandardError& operator=(const QuietStandardError&) = delete;
 
@@ -89,17 +39,15 @@ private:
 } // namespace
 
 WallTime Platform::wallClock() {
-    return wallClockSource ? wallClockSource() : systemWallClock();
+    return wallClockSource ? wallClockSource() : system::wallClock();
 }
 
 LocalTime Platform::localClock() {
-    return localClockSource ? localClockSource() : systemLocalClock();
+    return localClockSource ? localClockSource() : system::localClock();
 }
 
 long long Platform::steadyMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return system::steadyMilliseconds();
 }
 
 void Platform::sleepMilliseconds(int milliseconds) {
@@ -109,16 +57,20 @@ void Platform::sleepMilliseconds(int milliseconds) {
         sleeper(milliseconds);
         return;
     }
-    systemSleep(milliseconds);
+    system::sleep(milliseconds);
 }
 
-void Platform::requestTimerResolution(int) {
+void Platform::requestTimerResolution(int milliseconds) {
+    system::beginTimerPeriod(milliseconds);
     ++resolutionRequests;
 }
 
-void Platform::releaseTimerResolution(int) {
-    if (resolutionRequests > 0)
-        --resolutionRequests;
+void Platform::releaseTimerResolution(int milliseconds) {
+    // Every release must match a request the system granted.
+    if (resolutionRequests == 0)
+        return;
+    system::endTimerPeriod(milliseconds);
+    --resolutionRequests;
 }
 
 int Platform::timerResolutionRequests() {
@@ -126,73 +78,57 @@ int Platform::timerResolutionRequests() {
 }
 
 void Platform::installStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    // A closed terminal (SIGHUP) asks the same as Ctrl+C and kill.
-    for (const int number : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(number, &action, nullptr);
+    system::installStopHandlers(noteStopRequest);
 }
 
 void Platform::ignoreClosedOutput() {
-    // A write to a pipe nobody reads then fails with EPIPE, which the writers let pass; one past
-    // the file-size limit (`ulimit -f`) fails with EFBIG, which the log takes as a full disk.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    system::ignoreClosedOutput();
 }
 
 bool Platform::stopRequested() {
-    return stopFlag != 0;
+    return stopFlag;
 }
 
 void Platform::clearStopRequest() {
-    stopFlag = 0;
+    stopFlag = false;
 }
 
 void Platform::setEnvironment(const char* name, const char* value) {
-    setenv(name, value, 1);
+    system::setEnvironment(name, value, true);
 }
 
 void Platform::setDefaultEnvironment(const char* name, const char* value) {
-    setenv(name, value, 0);
+    system::setEnvironment(name, value, false);
 }
 
 Platform::Lock Platform::holdSingleCopyLock(const std::string& path) {
-    if (singleCopyLock >= 0)
+    if (singleCopyLock != system::noFile)
         return Lock::Held;
-    // Not inherited: a program this one starts is no copy of it.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return Lock::Unavailable;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return Lock::HeldByAnother;
-    }
-    singleCopyLock = fd;
+    const Lock result = system::lockFile(path, singleCopyLock);
     // What an earlier holder left is no longer true.
-    replaceContents(fd, "");
-    return Lock::Held;
+    if (result == Lock::Held)
+        system::replaceContents(singleCopyLock, "");
+    return result;
 }
 
 void Platform::leaveSingleCopyNote(const std::string& note) {
-    if (singleCopyLock >= 0)
-        replaceContents(singleCopyLock, note + "\n");
+    // A note that cannot be written only leaves a later copy without it.
+    if (singleCopyLock != system::noFile)
+        system::replaceContents(singleCopyLock, note + "\n");
 }
 
 std::string Platform::singleCopyNote(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "";
-    char text[128] = {};
-    const ssize_t got = read(fd, text, sizeof text - 1);
-    close(fd);
-    std::string note(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+    const std::string note = system::readStart(path, 127);
     const std::size_t end = note.find('\n');
     return end == std::string::npos ? "" : note.substr(0, end);
 }
 
+std::FILE* Platform::openFile(const std::string& path, const char* mode) {
+    return system::openFile(path, mode);
+}
+
 const char* Platform::programName() {
-    return program_invocation_short_name;
+    return system::programName();
 }
 
 bool Platform::soundDeviceOpens() {
@@ -200,8 +136,9 @@ bool Platform::soundDeviceOpens() {
     // rather than linked.
     using OpenDevice = void* (*)(const char*);
     using CloseDevice = char (*)(void*);
-    const auto openDevice = reinterpret_cast<OpenDevice>(dlsym(RTLD_DEFAULT, "alcOpenDevice"));
-    const auto closeDevice = reinterpret_cast<CloseDevice>(dlsym(RTLD_DEFAULT, "alcCloseDevice"));
+    const auto openDevice = reinterpret_cast<OpenDevice>(system::openAlFunction("alcOpenDevice"));
+    const auto closeDevice =
+        reinterpret_cast<CloseDevice>(system::openAlFunction("alcCloseDevice"));
     if (!openDevice || !closeDevice)
         return true;
     const QuietStandardError quiet;
@@ -213,13 +150,7 @@ bool Platform::soundDeviceOpens() {
 }
 
 bool Platform::addressSpaceLeft(unsigned long long bytes) {
-    // Inaccessible and unreserved: it costs no memory, only room under the address space limit.
-    void* room =
-        mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (room == MAP_FAILED)
-        return false;
-    munmap(room, bytes);
-    return true;
+    return system::addressSpaceLeft(bytes);
 }
 
 void Platform::withQuietStandardError(const std::function<void()>& action) {

@@ -2,6 +2,7 @@
 
 #include <thrimble/DisplayManager.h>
 #include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +16,7 @@ Recorder::~Recorder() {
 }
 
 bool Recorder::open(const std::string& newPath, const std::string& newGame, std::string& failure) {
-    file = std::fopen(newPath.c_str(), "wb");
+    file = Platform::openFile(newPath, "wb");
     if (!file) {
         failure = std::strerror(errno);
         return false;

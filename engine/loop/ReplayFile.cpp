@@ -1,10 +1,11 @@
 #include <thrimble/ReplayFile.h>
 
+#include <thrimble/Platform.h>
+
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace tb {
@@ -203,14 +204,22 @@ bool checkHeader(const std::vector<std::string>& lines, const std::string& game,
 
 bool ReplayFile::read(const std::string& path, const std::string& game,
                       std::vector<ReplayRecord>& records, std::string& failure) {
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = Platform::openFile(path, "rb");
     if (!file) {
         failure = std::string("it cannot be read: ") + std::strerror(errno);
         return false;
     }
-    std::ostringstream whole;
-    whole << file.rdbuf();
-    const std::string content = whole.str();
+    std::string content;
+    char chunk[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        content.append(chunk, got);
+    const bool readFailed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readFailed) {
+        failure = "it cannot be read to its end";
+        return false;
+    }
     if (content.empty()) {
         failure = "it is empty";
         return false;

@@ -690,13 +690,15 @@ SpriteFileResult unreadableFile(const std::string& fileName, int error) {
 SpriteFileResult SpriteFileParser::readFile(const std::string& fileName,
                                             const std::string& label) const {
     errno = 0;
-    std::ifstream file(fileName);
+    // A UTF-8 name on every system: Windows' narrow calls read the ANSI code page.
+    const std::filesystem::path path = std::filesystem::u8path(fileName);
+    std::ifstream file(path);
     if (!file.is_open())
         return unreadableFile(fileName, errno);
     SpriteFileResult result = read(file, label, streamSize(file), fileName);
     // A directory opens like a file here and gives no line at all, as an empty file does.
     std::error_code ignored;
-    if (result.linesRead == 0 && std::filesystem::is_directory(fileName, ignored))
+    if (result.linesRead == 0 && std::filesystem::is_directory(path, ignored))
         return unreadableFile(fileName, EISDIR);
     return result;
 }

@@ -29,7 +29,8 @@ SfmlSound::~SfmlSound() {
 }
 
 bool SfmlSound::load(const std::string& fileName) {
-    if (!buffer.loadFromFile(fileName))
+    FileStream file;
+    if (!file.open(fileName) || !buffer.loadFromStream(file))
         return false;
     sound.setBuffer(buffer);
     return true;
@@ -57,8 +58,9 @@ std::unique_ptr<AudioSource> SfmlAudio::loadSound(const std::string& fileName,
         // source that plays it hears nothing.
         bool decoded = false;
         Platform::withQuietStandardError([&] {
+            FileStream file;
             sf::SoundBuffer check;
-            decoded = check.loadFromFile(fileName);
+            decoded = file.open(fileName) && check.loadFromStream(file);
         });
         if (!decoded) {
             failure = "cannot be decoded";

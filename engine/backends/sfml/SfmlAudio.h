@@ -3,6 +3,7 @@
 #pragma once
 
 #include <thrimble/AudioDevice.h>
+#include <thrimble/sfml/FileStream.h>
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Audio/Sound.hpp>
@@ -40,7 +41,10 @@ private:
 // A music streamed from its file.
 class SfmlMusic : public AudioSource {
 public:
-    bool open(const std::string& fileName) { return music.openFromFile(fileName); }
+    // By the engine's own file, which opens any UTF-8 path (SFML's opens by the narrow one).
+    bool open(const std::string& fileName) {
+        return stream.open(fileName) && music.openFromStream(stream);
+    }
 
     void play() override { music.play(); }
     void pause() override { music.pause(); }
@@ -52,6 +56,8 @@ public:
     sf::Music& getMusic() { return music; }
 
 private:
+    // Before the music, which reads it until it is destroyed.
+    FileStream stream;
     sf::Music music;
 };
 

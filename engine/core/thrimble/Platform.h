@@ -2,6 +2,7 @@
 // Everything else reads time and sleeps through here, so tests can hand in chosen readings.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -65,6 +66,10 @@ public:
     // and the line a later copy finds there; empty when none was left.
     static void leaveSingleCopyNote(const std::string& note);
     static std::string singleCopyNote(const std::string& path);
+
+    // Opens a file as std::fopen does, by a UTF-8 path on every system (Windows' own fopen
+    // reads the path in the ANSI code page, where most user names outside English do not fit).
+    static std::FILE* openFile(const std::string& path, const char* mode);
 
     // The name the program was started by, without its folder, for the lines it writes to
     // standard error.

@@ -110,7 +110,15 @@ unsigned long DesktopWindow::numberOf(sf::WindowHandle handle) {
 }
 
 bool DesktopWindow::activate(unsigned long windowId) {
-    return SetForegroundWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(windowId))) != 0;
+    const HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(windowId));
+    if (!IsWindow(window))
+        return false;
+    const bool front = SetForegroundWindow(window) != 0;
+    // Brought to the front but still minimized, it shows nothing: a double click would seem to
+    // do nothing. Asynchronous, so that a first copy that does not answer cannot hold this one.
+    if (IsIconic(window))
+        ShowWindowAsync(window, SW_RESTORE);
+    return front;
 }
 
 // Windows reports no destroyed window or lost display as X does: the window's own close is

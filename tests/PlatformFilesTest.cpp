@@ -1,0 +1,128 @@
+// The platform layer's files by UTF-8 paths, on Linux and (built for Windows, under Wine) on
+// Windows, where only its wide calls reach a name outside the ANSI code page: the log's stream,
+// the log in a folder of such a name, the single-copy lock with its note, and the stream SFML
+// reads sounds and music through.
+#include <thrimble/sfml/FileStream.h>
+#include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names a user or a folder may have: Latin with accents, a blank, a script outside every ANSI
+// code page of Western Windows, and a character outside the Basic Multilingual Plane.
+const char* const names[] = {"Jörg", "Spiele für mich", "日本語のフォルダ",
+                             "emoji \xF0\x9F\x8E\xAE"};
+
+std::string readAll(const std::string& utf8Path) {
+    std::ifstream file(fs::u8path(utf8Path), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class PlatformFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::remove_all(fs::u8path(root)); }
+    void TearDown() override {
+        tb::LogManager::getInstance().shutDown();
+        tb::LogManager::getInstance().setFolder("");
+        // Windows removes no file this process holds locked; the next run's SetUp does.
+        std::error_code held;
+        fs::remove_all(fs::u8path(root), held);
+    }
+    const std::string root = "platform-files";
+};
+
+TEST_F(PlatformFilesTest, OpenFileWritesAndReadsByAUtf8Name) {
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string folder = root + "/" + name;
+        ASSERT_TRUE(fs::create_directories(fs::u8path(folder)));
+        const std::string path = folder + "/" + name + ".txt";
+        std::FILE* file = tb::Platform::openFile(path, "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(name, file);
+        ASSERT_EQ(std::fclose(file), 0);
+        // The name on the disk is the one given, not its bytes read in another code page.
+        EXPECT_TRUE(fs::exists(fs::u8path(path)));
+        EXPECT_EQ(readAll(path), name);
+        file = tb::Platform::openFile(path, "r");
+        ASSERT_NE(file, nullptr);
+        char back[64] = {};
+        EXPECT_EQ(std::fread(back, 1, sizeof back - 1, file), std::string(name).size());
+        std::fclose(file);
+        EXPECT_EQ(std::string(back), name);
+    }
+    EXPECT_EQ(tb::Platform::openFile(root + "/no such folder/x.txt", "r"), nullptr);
+}
+
+TEST_F(PlatformFilesTest, TheLogIsWrittenIntoAFolderOfAnyName) {
+    tb::LogManager& log = tb::LogManager::getInstance();
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string folder = root + "/" + name + "/Thrimble";
+        ASSERT_TRUE(fs::create_directories(fs::u8path(folder)));
+        log.setFolder(folder);
+        ASSERT_EQ(log.startUp(), 0);
+        log.writeLog(1, "in %s\n", name);
+        log.shutDown();
+        // Windows' text mode ends the lines in CR LF.
+        std::string text = readAll(folder + "/Debugthrimble.log");
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        EXPECT_NE(text.find("Message: LOG MANAGER STARTED\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("Message: in ") + name + "\n"), std::string::npos) << text;
+    }
+}
+
+TEST_F(PlatformFilesTest, AFileStreamReadsSeeksAndSizesAFileOfAnyName) {
+    const std::string bytes = "ID3 and then some bytes of a sound";
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string folder = root + "/" + name;
+        ASSERT_TRUE(fs::create_directories(fs::u8path(folder)));
+        const std::string path = folder + "/" + name + ".mp3";
+        std::ofstream(fs::u8path(path), std::ios::binary) << bytes;
+        tb::FileStream stream;
+        ASSERT_TRUE(stream.open(path));
+        EXPECT_EQ(stream.getSize(), static_cast<sf::Int64>(bytes.size()));
+        char start[4] = {};
+        EXPECT_EQ(stream.read(start, 3), 3);
+        EXPECT_EQ(std::string(start), "ID3");
+        EXPECT_EQ(stream.tell(), 3);
+        EXPECT_EQ(stream.seek(8), 8);
+        std::string rest(bytes.size(), '\0');
+        EXPECT_EQ(stream.read(rest.data(), static_cast<sf::Int64>(rest.size())),
+                  static_cast<sf::Int64>(bytes.size() - 8));
+        EXPECT_EQ(rest.substr(0, bytes.size() - 8), bytes.substr(8));
+    }
+    tb::FileStream missing;
+    EXPECT_FALSE(missing.open(root + "/no such file.mp3"));
+    char byte = 0;
+    EXPECT_EQ(missing.read(&byte, 1), -1);
+    EXPECT_EQ(missing.getSize(), -1);
+}
+
+// One lock a process: the last case of a table would only find the first one's held.
+TEST_F(PlatformFilesTest, TheSingleCopyLockAndItsNoteLieWhereTheirUtf8PathSays) {
+    const std::string folder = root + "/Jörg/Spiele für mich";
+    ASSERT_TRUE(fs::create_directories(fs::u8path(folder)));
+    const std::string path = folder + "/thrimble.lock";
+    ASSERT_EQ(tb::Platform::holdSingleCopyLock(path), tb::Platform::Lock::Held);
+    EXPECT_TRUE(fs::exists(fs::u8path(path)));
+    EXPECT_EQ(tb::Platform::singleCopyNote(path), "");
+    tb::Platform::leaveSingleCopyNote("4242");
+    EXPECT_EQ(tb::Platform::singleCopyNote(path), "4242");
+    EXPECT_EQ(tb::Platform::singleCopyNote(root + "/Jörg/no such lock"), "");
+}
+
+} // namespace
