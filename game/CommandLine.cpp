@@ -22,8 +22,17 @@ std::string whereItRuns() {
     return usageOfSurroundings();
 }
 
+// Whether this build can play in a terminal, which --terminal asks for.
+bool hasTerminal() {
+    return (", " + tb::DisplayManager::getBackendNames() + ",").find(", terminal,") !=
+           std::string::npos;
+}
+
 std::string usage() {
-    return "Usage: thrimble [--help] [--version] [--backend NAME] [--terminal]\n"
+    const bool terminal = hasTerminal();
+    return std::string("Usage: thrimble [--help] [--version] [--backend NAME]") +
+           (terminal ? " [--terminal]" : "") +
+           "\n"
            "                [--record FILE | --replay FILE]\n"
            "\n"
            "The letter hunt: touch the flying letters from B to Z in order.\n"
@@ -38,8 +47,8 @@ std::string usage() {
            "  --backend NAME    what shows the game, one of: " +
            tb::DisplayManager::getBackendNames() +
            " (the first unless\n"
-           "                    THRIMBLE_BACKEND names another)\n"
-           "  --terminal        play in this terminal, as --backend terminal\n"
+           "                    THRIMBLE_BACKEND names another)\n" +
+           (terminal ? "  --terminal        play in this terminal, as --backend terminal\n" : "") +
            "  --record FILE     record the run into FILE: its seeds and every key, pass\n"
            "                    by pass, to send with a bug report or keep as a test\n"
            "  --replay FILE     play a recording back, on any backend, and stop with\n"
@@ -81,7 +90,7 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, RunChoic
             *value = arguments[++i];
             continue;
         }
-        if (arguments[i] == "--terminal") {
+        if (arguments[i] == "--terminal" && hasTerminal()) {
             choices.backend = "terminal";
             continue;
         }
