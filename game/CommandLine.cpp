@@ -33,6 +33,7 @@ std::string usage() {
     return std::string("Usage: thrimble [--help] [--version] [--backend NAME]") +
            (terminal ? " [--terminal]" : "") +
            "\n"
+           "                [--record FILE | --replay FILE]\n"
            "\n"
            "The letter hunt: touch the flying letters from B to Z in order.\n"
            "Space starts a game, W A S D steer, Escape released in a game returns to the\n"
@@ -47,16 +48,31 @@ std::string usage() {
            tb::DisplayManager::getBackendNames() +
            " (the first unless\n"
            "                    THRIMBLE_BACKEND names another)\n" +
-           (terminal ? "  --terminal        play in this terminal, as --backend terminal\n" : "");
+           (terminal ? "  --terminal        play in this terminal, as --backend terminal\n" : "") +
+           "  --record FILE     record the run into FILE: its seeds and every key, pass\n"
+           "                    by pass, to send with a bug report or keep as a test\n"
+           "  --replay FILE     play a recording back, on any backend, and stop with\n"
+           "                    status 1 at the first pass that plays out differently\n";
 }
 
 bool isOneOf(const std::string& argument, const char* shortName, const char* longName) {
     return argument == shortName || argument == longName;
 }
 
+// The string an option with a value fills; null for any other argument.
+std::string* valueOption(const std::string& argument, RunChoices& choices) {
+    if (argument == "--backend")
+        return &choices.backend;
+    if (argument == "--record")
+        return &choices.record;
+    if (argument == "--replay")
+        return &choices.replay;
+    return nullptr;
+}
+
 } // namespace
 
-std::optional<int> answerCommandLine(int argc, const char* const* argv, std::string& backend) {
+std::optional<int> answerCommandLine(int argc, const char* const* argv, RunChoices& choices) {
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
     for (const std::string& argument : arguments) {
         if (isOneOf(argument, "-h", "--help")) {
@@ -69,20 +85,26 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, std::str
         }
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--backend" && i + 1 < arguments.size()) {
-            backend = arguments[++i];
+        std::string* value = valueOption(arguments[i], choices);
+        if (value && i + 1 < arguments.size()) {
+            *value = arguments[++i];
             continue;
         }
         if (arguments[i] == "--terminal" && hasTerminal()) {
-            backend = "terminal";
+            choices.backend = "terminal";
             continue;
         }
         // A mistyped option, or a file dropped on the program, must not start it as if it
         // were right.
-        const std::string why = arguments[i] == "--backend"
-                                    ? "thrimble: --backend needs the name of a backend\n"
-                                    : "thrimble: unknown argument '" + arguments[i] + "'\n";
+        const std::string needs =
+            arguments[i] == "--backend" ? "the name of a backend" : "a file name";
+        const std::string why = value ? "thrimble: " + arguments[i] + " needs " + needs + "\n"
+                                      : "thrimble: unknown argument '" + arguments[i] + "'\n";
         tellUser(why + usage(), true);
+        return usageStatus;
+    }
+    if (!choices.record.empty() && !choices.replay.empty()) {
+        tellUser("thrimble: a run either records or replays, not both\n" + usage(), true);
         return usageStatus;
     }
     return std::nullopt;

@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -75,7 +74,8 @@ int runGame(tb::GameManager& game) {
                    "; the game goes on without a log");
     if (!noteOfSurroundings().empty())
         log.writeError("%s", noteOfSurroundings().c_str());
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // Through the engine, so that a recording keeps the seed of the letters' numbers.
+    game.seedStandardRandom();
     loadResources();
     new GameStart;
     log.setFlush(true);
@@ -90,7 +90,26 @@ int runGame(tb::GameManager& game) {
 
 } // namespace
 
-int runThrimble(const std::string& backend) {
+namespace {
+
+// The name a recording of this game carries.
+constexpr const char* gameName = "thrimble";
+
+// A file named on the command line, from where the player stood: the program may change its
+// working directory to its data before it opens the file.
+std::string fromHere(const std::string& path) {
+    std::error_code error;
+    // UTF-8 both ways, as the engine opens files by UTF-8 paths on every system.
+    const std::filesystem::path whole =
+        std::filesystem::absolute(std::filesystem::u8path(path), error);
+    return error ? path : whole.u8string();
+}
+
+} // namespace
+
+int runThrimble(const RunChoices& choices) {
+    const std::string recordTo = choices.record.empty() ? "" : fromHere(choices.record);
+    const std::string replayFrom = choices.replay.empty() ? "" : fromHere(choices.replay);
     std::string problem;
     if (!settleSurroundings(problem)) {
         reportFatal(problem);
@@ -100,8 +119,13 @@ int runThrimble(const std::string& backend) {
     if (tb::Platform::holdSingleCopyLock(lockFile()) == tb::Platform::Lock::HeldByAnother)
         return refuseSecondCopy();
     tb::GameManager& game = tb::GameManager::getInstance();
-    if (!backend.empty())
-        game.setBackend(backend);
+    if (!choices.backend.empty())
+        game.setBackend(choices.backend);
+    // A recording that cannot be played back, or written, is said before any window opens.
+    if (!recordTo.empty() && game.record(recordTo, gameName) == -1)
+        return 1;
+    if (!replayFrom.empty() && game.replay(replayFrom, gameName) == -1)
+        return 1;
     tb::Platform::installStopSignals();
     // The letters' lines on standard output are for whoever watches; nobody may be.
     tb::Platform::ignoreClosedOutput();

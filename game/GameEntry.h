@@ -2,8 +2,8 @@
 // It owns nothing; the engine's managers own everything it starts.
 #pragma once
 
-#include <string>
+#include "CommandLine.h"
 
-// Starts the engine on the named backend (the engine's choice when empty), loads the game, runs
-// it and shuts down; returns the exit status.
-int runThrimble(const std::string& backend = "");
+// Starts the engine on the chosen backend (the engine's choice when none is), recording or
+// replaying when asked, loads the game, runs it and shuts down; returns the exit status.
+int runThrimble(const RunChoices& choices = {});

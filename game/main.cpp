@@ -4,8 +4,8 @@
 #include "GameEntry.h"
 
 int main(int argc, char** argv) {
-    std::string backend;
-    if (const std::optional<int> answered = answerCommandLine(argc, argv, backend))
+    RunChoices choices;
+    if (const std::optional<int> answered = answerCommandLine(argc, argv, choices))
         return *answered;
-    return runThrimble(backend);
+    return runThrimble(choices);
 }

@@ -178,6 +178,7 @@ Game::Game(GameOptions chosen) : options(std::move(chosen)) {
             setenv(name.c_str(), value.c_str(), 1);
         std::vector<std::string> words = options.prefix;
         words.push_back(options.program.string());
+        words.insert(words.end(), options.arguments.begin(), options.arguments.end());
         execvp(words.front().c_str(), argvOf(words).data());
         _exit(127);
     }

@@ -66,7 +66,8 @@ struct GameOptions {
     std::vector<std::string> prefix; // put before the program: valgrind, setpriv, ...
     std::vector<std::pair<std::string, std::string>> setEnv;
     std::vector<std::string> unsetEnv;
-    fs::path program; // default: workDir/thrimble
+    fs::path program;                   // default: workDir/thrimble
+    std::vector<std::string> arguments = {}; // after the program
 };
 
 // The program running with its standard output on a pipe read line by line as it comes, and

@@ -3,6 +3,9 @@
 // The room: hero at (20, 18), a wall at column 30 over rows 13 to 23, gems at (20, 8), (40, 18)
 // and (60, 28), the gem count at the bottom left and the sparks' count at the bottom right.
 #include "EndToEnd.h"
+#include "TestSupport.h"
+
+#include <thrimble/Key.h>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +183,56 @@ TEST_F(EndToEndCellarTest, EscapeEndsTheGameWithStatusZero) {
     ASSERT_TRUE(status) << "Escape did not end the game";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     EXPECT_TRUE(game->lines().empty());
+}
+
+// Cellar on the headless backend with its own --record and --replay, until Escape at pass 40.
+int cellarStatus(const fs::path& dir, std::vector<std::string> arguments, const std::string& script,
+                 std::string* said = nullptr) {
+    GameOptions options{dir, {}, {{"THRIMBLE_BACKEND", "headless"}}, {"DISPLAY"}, dir / "cellar"};
+    if (!script.empty())
+        options.setEnv.push_back({"THRIMBLE_SCRIPT", script});
+    options.arguments = std::move(arguments);
+    Game game(options);
+    const std::optional<int> status = game.waitForExit(60);
+    EXPECT_TRUE(status.has_value()) << "cellar did not end";
+    if (said)
+        *said = game.standardError();
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+}
+
+TEST(EndToEndCellarReplayTest, ItEndsWithWhatItsGameLoopReturnsAndAReplayGoneAstrayReturnsOne) {
+    const fs::path dir = freshCellarCopy("cellar-replay");
+    const fs::path recording = dir / "walk.replay";
+    ASSERT_EQ(cellarStatus(dir, {"--record", recording.string()},
+                           "3 tap Right; 4 tap Right; 5 tap Up; 20 tap Down; 40 tap Escape"),
+              0);
+    std::string said;
+    EXPECT_EQ(cellarStatus(dir, {"--replay", recording.string()}, "", &said), 0);
+    EXPECT_EQ(said, "");
+
+    // The first step right, at pass 3, taken left: the loop stops there and returns 1.
+    std::string changed = testsupport::readFile(recording.string());
+    const std::string right = "\nE 0 " + std::to_string(static_cast<int>(tb::Key::Right)) + " ";
+    const std::size_t at = changed.find(right);
+    ASSERT_NE(at, std::string::npos);
+    changed.replace(at, right.size(),
+                    "\nE 0 " + std::to_string(static_cast<int>(tb::Key::Left)) + " ");
+    const fs::path astray = dir / "astray.replay";
+    testsupport::writeFile(astray.string(), testsupport::resignedRecording(changed));
+    EXPECT_EQ(cellarStatus(dir, {"--replay", astray.string()}, "", &said), 1);
+    EXPECT_EQ(said.rfind("cellar: the replay went astray at pass 3 of 40: its world has ", 0), 0u)
+        << said;
+    EXPECT_EQ(testsupport::countOccurrences(said, "\n"), 1) << said;
+
+    // A recording of the letter game is not Cellar's.
+    const fs::path other = dir / "other.replay";
+    std::string otherGame = testsupport::readFile(recording.string());
+    otherGame.replace(otherGame.find("game cellar"), 11, "game thrimble");
+    testsupport::writeFile(other.string(), otherGame);
+    EXPECT_EQ(cellarStatus(dir, {"--replay", other.string()}, "", &said), 1);
+    EXPECT_EQ(said, "cellar: the recording " + other.string() +
+                        " is refused: it is a recording of the game \"thrimble\", not of "
+                        "\"cellar\"\n");
 }
 
 } // namespace

@@ -464,8 +464,8 @@ TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAnd
         int status;
         std::string outStarts, errStarts; // an empty one must stay empty
     };
-    const std::string usage =
-        "Usage: thrimble [--help] [--version] [--backend NAME] [--terminal]\n";
+    const std::string usage = "Usage: thrimble [--help] [--version] [--backend NAME] [--terminal]\n"
+                              "                [--record FILE | --replay FILE]\n";
     const std::string version = std::string("thrimble ") + THRIMBLE_VERSION + "\n";
     const std::vector<Case> cases = {
         {{"--help"}, 0, usage, ""},
@@ -477,6 +477,12 @@ TEST(EndToEndCommandLineTest, HelpAndVersionAnswerAndOtherArgumentsAreRefusedAnd
         {{"-x"}, 2, "", "thrimble: unknown argument '-x'\n" + usage},
         {{"play"}, 2, "", "thrimble: unknown argument 'play'\n" + usage},
         {{"--helpme"}, 2, "", "thrimble: unknown argument '--helpme'\n" + usage},
+        {{"--record"}, 2, "", "thrimble: --record needs a file name\n" + usage},
+        {{"--replay"}, 2, "", "thrimble: --replay needs a file name\n" + usage},
+        {{"--record", "a.replay", "--replay", "b.replay"},
+         2,
+         "",
+         "thrimble: a run either records or replays, not both\n" + usage},
         {{"--backend"}, 2, "", "thrimble: --backend needs the name of a backend\n" + usage},
         {{"--backend", "headless", "extra"}, 2, "", "thrimble: unknown argument 'extra'\n" + usage},
         {{"--terminal", "extra"}, 2, "", "thrimble: unknown argument 'extra'\n" + usage},

@@ -473,8 +473,10 @@ std::string consoleText(const std::string& raw) {
 // The usage as every refusal and --help tell it, up to its options.
 // The Windows build has no terminal backend, so no --terminal either.
 const std::string usageStart =
-    "Usage: thrimble [--help] [--version] [--backend NAME]\n\nThe letter hunt:";
-const std::string usageEnd = "                    THRIMBLE_BACKEND names another)\n";
+    "Usage: thrimble [--help] [--version] [--backend NAME]\n"
+    "                [--record FILE | --replay FILE]\n\nThe letter hunt:";
+const std::string usageEnd =
+    "                    status 1 at the first pass that plays out differently\n";
 
 // Started from cmd.exe, a program of the desktop gets no standard handles: --help, --version
 // and a refused argument reach the console it was started from all the same. A file's name

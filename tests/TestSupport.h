@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -135,5 +137,20 @@ inline int runWithin(const std::string&, double = 30) {
     return -1;
 }
 #endif
+
+// A game's recording with its header's checksum made to fit its records again, as the
+// recording of a game that has changed since would fit: 64-bit FNV-1a of the records.
+inline std::string resignedRecording(const std::string& recording) {
+    const std::size_t body = recording.find("\n\n") + 2;
+    std::uint64_t sum = 14695981039346656037ull;
+    for (std::size_t i = body; i < recording.size(); ++i) {
+        sum ^= static_cast<unsigned char>(recording[i]);
+        sum *= 1099511628211ull;
+    }
+    const std::size_t at = recording.find("checksum ") + 9;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016" PRIx64, sum);
+    return recording.substr(0, at) + digits + recording.substr(at + 16);
+}
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 // Step 12: a rule of the game tested without a window. The same program plays in its window,
 // or, started with --test, runs its passes headless with keys from a script and reads the
-// screen back, as a test in a build that has no display would.
+// screen back, as a test in a build that has no display would. --record FILE keeps a run and
+// --replay FILE plays it back, pass by pass.
 #include <thrimble/DisplayManager.h>
 #include <thrimble/EventCollision.h>
 #include <thrimble/EventKeyboard.h>
@@ -90,13 +91,20 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--test") == 0)
         return testTheStarRule();
     tb::GameManager& game = tb::GameManager::getInstance();
+    // Both before startUp; each says on standard error why it refuses.
+    if (argc > 2 && std::strcmp(argv[1], "--record") == 0 && game.record(argv[2], "stars") != 0)
+        return 1;
+    if (argc > 2 && std::strcmp(argv[1], "--replay") == 0 && game.replay(argv[2], "stars") != 0)
+        return 1;
     if (game.startUp() != 0) {
         game.shutDown();
         return 1;
     }
     new Ship;
     new Star;
+    // 1 when a pass failed, or a replay went astray.
     const int status = game.run();
     game.shutDown();
+    std::printf("stars collected: %d\n", starsCollected);
     return status;
 }

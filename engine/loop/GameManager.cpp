@@ -11,11 +11,15 @@
 #include <thrimble/Object.h>
 #include <thrimble/Platform.h>
 #include <thrimble/Random.h>
+#include <thrimble/Recorder.h>
+#include <thrimble/Replayer.h>
 #include <thrimble/ResourceManager.h>
 #include <thrimble/WorldManager.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <new>
 #include <utility>
 
@@ -31,6 +35,8 @@ constexpr float noticeRow = 3;
 GameManager::GameManager() {
     setType("Game Manager");
 }
+
+GameManager::~GameManager() = default;
 
 GameManager& GameManager::getInstance() {
     static GameManager instance;
@@ -52,6 +58,11 @@ int GameManager::startUp() {
     // Without its X server the program can still close the world, the resources and the log.
     display.setServerLostAction([this] { shutDown(); });
     display.startUp();
+    // A recording passes the backend's input on as it writes it; a replay stands in for it.
+    detail::InputSource* source = recorder.get();
+    if (replayer)
+        source = replayer.get();
+    InputManager::getInstance().setSource(source);
     InputManager::getInstance().startUp();
     started = true;
     Platform::requestTimerResolution(1);
@@ -75,12 +86,19 @@ int GameManager::startUp() {
         log.writeLog(10, "Game manager did no start up correctly\n");
         return -1;
     }
+    if (replayer)
+        Random::seed(replayer->randomSeed(Random::getSeed()));
     Random::seedUnlessSeeded();
+    if (recorder)
+        recorder->randomSeed(Random::getSeed());
     log.writeLog("Game Manager started successfully\n");
     return 0;
 }
 
 void GameManager::shutDown() {
+    if (recorder && recorder->finish())
+        LogManager::getInstance().writeLog(1, "Recorded %ld passes into %s\n",
+                                           recorder->getPassCount(), recorder->getPath().c_str());
     WorldManager::getInstance().shutDown();
     ResourceManager::getInstance().shutDown();
     InputManager::getInstance().shutDown();
@@ -194,8 +212,80 @@ void GameManager::pass(Clock& clock) {
     if (focusPaused)
         drawPauseNotice();
     display.swapBuffers();
+    passRecorded();
     loopTime = clock.elapsed();
     sleepTime = frameTime - loopTime;
+}
+
+int GameManager::record(std::string path, std::string game) {
+    LogManager& log = LogManager::getInstance();
+    if (started || replayer) {
+        log.writeError("a game is recorded from its start and not while it is replayed: record "
+                       "%s is refused",
+                       path.c_str());
+        return -1;
+    }
+    auto made = std::make_unique<detail::Recorder>();
+    std::string failure;
+    if (!made->open(path, std::move(game), failure)) {
+        log.writeError("the recording %s cannot be written: %s", path.c_str(), failure.c_str());
+        return -1;
+    }
+    recorder = std::move(made);
+    return 0;
+}
+
+int GameManager::replay(std::string path, std::string game) {
+    LogManager& log = LogManager::getInstance();
+    if (started || recorder) {
+        log.writeError("a recording is replayed from the game's start and not while recording: "
+                       "replay %s is refused",
+                       path.c_str());
+        return -1;
+    }
+    auto made = std::make_unique<detail::Replayer>();
+    std::string failure;
+    if (!made->load(path, game, failure)) {
+        log.writeError("the recording %s is refused: %s", path.c_str(), failure.c_str());
+        return -1;
+    }
+    replayer = std::move(made);
+    return 0;
+}
+
+std::uint32_t GameManager::seedStandardRandom() {
+    auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+    if (replayer)
+        seed = replayer->standardSeed(seed);
+    if (recorder)
+        recorder->standardSeed(seed);
+    std::srand(seed);
+    LogManager::getInstance().writeLog(1, "Standard random seed %u\n", seed);
+    return seed;
+}
+
+void GameManager::passRecorded() {
+    if (recorder)
+        recorder->passEnded(detail::WorldDigest::ofWorld());
+    if (!replayer)
+        return;
+    replayer->passEnded(detail::WorldDigest::ofWorld(), gameOver);
+    if (!replayer->getDivergence().empty()) {
+        failPass(replayer->getDivergence().c_str());
+        return;
+    }
+    if (replayer->isFinished()) {
+        LogManager::getInstance().writeLog(
+            1, "Replay ended after %ld passes, each world as recorded\n",
+            replayer->getPassesPlayed());
+        if (!gameOver)
+            setGameOver();
+    } else if (replayer->windowClosed() && !gameOver) {
+        LogManager::getInstance().writeLog(
+            1, "Replay stopped at pass %ld of %ld: the window was closed\n",
+            replayer->getPassesPlayed(), replayer->getPassCount());
+        setGameOver();
+    }
 }
 
 void GameManager::drawPauseNotice() const {

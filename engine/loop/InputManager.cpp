@@ -9,6 +9,7 @@
 #include <thrimble/WorldManager.h>
 
 #include <thrimble/Backend.h>
+#include <thrimble/InputSource.h>
 
 #include <cmath>
 
@@ -32,7 +33,7 @@ int InputManager::startUp() {
     }
     display.getBackend()->setKeyRepeat(false);
     // Asked once; the focus events keep it true from here on.
-    focused = display.hasFocus();
+    focused = source ? source->hasFocus() : display.hasFocus();
     keyboardUnread = true;
     keyboard.clear();
     keyboard.resetReadCount();
@@ -66,7 +67,8 @@ void InputManager::readKeyboard() {
     detail::Backend* backend = DisplayManager::getInstance().getBackend();
     std::array<bool, keyCount> held{};
     // A backend that cannot read the keyboard leaves the held keys to its events.
-    if (backend && backend->readKeyboard(held))
+    const bool read = source ? source->readKeyboard(held) : backend && backend->readKeyboard(held);
+    if (read)
         keyboard.assign(held);
 }
 
@@ -213,7 +215,7 @@ void InputManager::getInput() {
     // What was pressed in the pass before is the pass before's.
     forgetPass();
     detail::InputEvent event;
-    while (backend->pollEvent(event)) {
+    while (source ? source->pollEvent(event) : backend->pollEvent(event)) {
         handleWindowEvent(event);
         if (event.type == Type::Gone)
             return;

@@ -6,6 +6,8 @@
 #include <thrimble/Manager.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,15 @@ namespace tb {
 
 class Object;
 
+namespace detail {
+class Recorder;
+class Replayer;
+} // namespace detail
+
 class GameManager : public Manager {
 public:
     static GameManager& getInstance();
+    ~GameManager() override;
 
     // Starts log, resource, world, display and input, then sizes the world. -1 on game over, and
     // -1 when no window opened or the backend is unknown (said on standard error and in the
@@ -31,6 +39,26 @@ public:
     void setTitle(const std::string& title);
     // Stops world, resource, input, display and log, in that order.
     void shutDown() override;
+
+    // Records this run into the file at `path`, before startUp: the seeds, every pass's input
+    // and a checksum of the world after each pass, for replay to play back. `game` names the
+    // game, whose recordings only it replays. -1, said on standard error, when the file cannot
+    // be written or it is asked after startUp or beside replay. The file is complete once
+    // shutDown has run.
+    int record(std::string path, std::string game);
+    // Plays the recording at `path` back in place of the player's input, before startUp, on any
+    // backend (headless runs as fast as it can): the same seeds, the same input pass by pass.
+    // The file is read and checked now: -1, with what is wrong said on standard error, for a
+    // file that is missing, truncated, changed, of another game or of another engine version.
+    // A pass whose world differs from the recorded one ends the game, saying at which pass,
+    // and run returns 1; after the last recorded pass the game ends as the recording did.
+    int replay(std::string path, std::string game);
+    bool isRecording() const { return recorder != nullptr; }
+    bool isReplaying() const { return replayer != nullptr; }
+    // Seeds std::srand for a game that draws its numbers with std::rand, so that a recording
+    // keeps the seed: from the clock, or the recorded one while replaying; returns the seed.
+    // tb::Random needs nothing of the kind: startUp seeds it and a recording keeps its seed.
+    std::uint32_t seedStandardRandom();
 
     // Runs passes until game over is set; it is tested only between passes. Each pass is
     // followed by the backend's pacing, which sleeps out the frame (a browser paces by itself,
@@ -107,6 +135,8 @@ private:
     void failPass(const char* what);
     // One pass, with a failure caught and said; false once the game is over.
     bool guardedPass(class Clock& clock);
+    // The recording's or the replay's part at the end of a pass.
+    void passRecorded();
 
     bool gameOver = false;
     bool pausesWhenUnfocused = false;
@@ -123,6 +153,8 @@ private:
     // The timers due in the pass's step phase while their events are delivered, and the next.
     std::vector<Timer> firing;
     std::size_t firingNext = 0;
+    std::unique_ptr<detail::Recorder> recorder;
+    std::unique_ptr<detail::Replayer> replayer;
 };
 
 } // namespace tb

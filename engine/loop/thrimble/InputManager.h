@@ -13,6 +13,7 @@ namespace tb {
 
 namespace detail {
 struct InputEvent;
+class InputSource;
 } // namespace detail
 
 class InputManager : public Manager {
@@ -65,6 +66,11 @@ public:
     // How many times the keyboard has been read from the window system since startUp.
     long getKeyboardReads() const { return keyboard.getReadCount(); }
 
+    // Takes the input from `source` in place of the backend, from the next startUp on: a
+    // recording that passes the backend's input on, or one played back; null for the backend.
+    // The game manager owns the source and sets it.
+    void setSource(detail::InputSource* newSource) { source = newSource; }
+
 private:
     InputManager();
 
@@ -82,6 +88,7 @@ private:
     std::array<bool, 3> buttons{}; // Left, Right, Middle
     Vector mousePixel{-1, -1};
     bool mouseHeard = false; // a pointer on the bars may stand at (-1, -1) too
+    detail::InputSource* source = nullptr;
     bool focused = false;
     // Whether the keyboard must be read before the next answer: the focus has just come.
     bool keyboardUnread = true;
