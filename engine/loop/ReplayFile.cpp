@@ -37,16 +37,54 @@ std::string ReplayFile::unfinishedHeader(const std::string& game) {
            "\npasses ----------\nbody ------------ bytes, checksum ----------------\n\n";
 }
 
+namespace {
+
+// Typed text as hexadecimal bytes, so that a space or a line end stays inside its record; "-"
+// for none.
+std::string hexOf(const std::string& text) {
+    if (text.empty())
+        return "-";
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char byte : text) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+bool textOfHex(const std::string& hex, std::string& text) {
+    text.clear();
+    if (hex == "-")
+        return true;
+    if (hex.empty() || hex.size() % 2 != 0)
+        return false;
+    const auto value = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = value(hex[i]), low = value(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        text += static_cast<char>(high * 16 + low);
+    }
+    return true;
+}
+
+} // namespace
+
 std::string ReplayFile::line(const ReplayRecord& record) {
     char text[64];
     switch (record.kind) {
     case ReplayRecord::Kind::Event: {
         const InputEvent& event = record.event;
-        std::snprintf(text, sizeof text, "E %d %d %d %d %.9g %.9g\n", static_cast<int>(event.type),
-                      static_cast<int>(event.key), event.alt ? 1 : 0,
+        char fields[160];
+        std::snprintf(fields, sizeof fields, "E %d %d %d %d %.9g %.9g %d %d %.9g ",
+                      static_cast<int>(event.type), static_cast<int>(event.key), event.alt ? 1 : 0,
                       static_cast<int>(event.button), static_cast<double>(event.pixel.x),
-                      static_cast<double>(event.pixel.y));
-        return text;
+                      static_cast<double>(event.pixel.y), event.shift ? 1 : 0,
+                      event.control ? 1 : 0, static_cast<double>(event.wheelDelta));
+        return fields + hexOf(event.text) + "\n";
     }
     case ReplayRecord::Kind::Keyboard: {
         if (record.number == 0)
@@ -118,14 +156,20 @@ bool parseRecord(const std::string& text, ReplayRecord& record) {
     case ReplayRecord::Kind::NoEvent:
         break;
     case ReplayRecord::Kind::Event: {
-        int type = 0, key = 0, alt = 0, button = 0;
-        float x = 0, y = 0;
-        in >> type >> key >> alt >> button >> x >> y;
+        int type = 0, key = 0, alt = 0, button = 0, shift = 0, control = 0;
+        float x = 0, y = 0, wheel = 0;
+        std::string typed;
+        in >> type >> key >> alt >> button >> x >> y >> shift >> control >> wheel >> typed;
         record.event.type = static_cast<InputEvent::Type>(type);
         record.event.key = static_cast<Key>(key);
         record.event.alt = alt != 0;
         record.event.button = static_cast<MouseButton>(button);
         record.event.pixel = Vector(x, y);
+        record.event.shift = shift != 0;
+        record.event.control = control != 0;
+        record.event.wheelDelta = wheel;
+        if (!textOfHex(typed, record.event.text))
+            return false;
         break;
     }
     case ReplayRecord::Kind::Keyboard: {
