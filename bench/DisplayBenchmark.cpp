@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Frames of characters drawn the engine's way (one vertex array per frame) beside one sf::Text
 // per character, in a real window; counts the GL draw calls each frame makes.
 #include <thrimble/DisplayManager.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Passes of the game loop with a game in progress (three counters, the player, 24 letters) drawn
 // in a real window: the work of one pass, everything before its sleep, as median and 99th
 // percentile, in the picture's own 1536x1152 window and in a full screen window of 1366x768 that

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // What the game benchmark and the pass probe do to keep a letter game going between timed
 // passes, and how they read their timings; header-only, as the probe is built for Windows too.
 #pragma once

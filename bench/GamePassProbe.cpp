@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The work of the letter game's passes, as GameBenchmark's GamePass times it (a game in progress,
 // a new one started outside the timed pass when one ends, the pass's sleep taken out), in a
 // plain program that the Windows build makes too: the same passes timed on Linux and under Wine

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The headless backend's cost, which a test or a script pays for every pass it runs: passes of
 // the letter game in progress (three counters, the player, 24 letters), and frames of 4,320
 // changing glyphs, each drawn into the grid of cells. No X server is needed:

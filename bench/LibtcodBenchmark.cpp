@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A peer for the display benchmark: libtcod (Debian's 1.18) drawing a 120 by 36 console through
 // its SDL2 renderer, every cell changing each frame. Links libtcod only, not the engine.
 #include <libtcod.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Loading the game's 52 sprite files through the resource manager, as the game's set-up does,
 // from an empty registry each time.
 #include <thrimble/ResourceManager.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // What the terminal backend sends and spends a frame, on a real terminal device (a
 // pseudo-terminal of 120 by 37 whose other side is read and dropped): a play screen as the letter
 // game's (a 5 by 3 player, 24 letters of 6 by 3 flying at 0.1 to 0.3 cells a frame, the three

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The world's per-pass cost against the bare N x N box test that it answers, for the layouts a
 // level can take (objects spread apart or packed together, long walls, objects flown far off,
 // a row of objects far apart), and the cost of a log write below the threshold. Built with the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Feeds arbitrary bytes to the MP3 reader the way SFML does: check first, then open, decode it
 // all, and seek back as a looping music stream does. Sanitizers turn any slip into a crash.
 #include <thrimble/sfml/Mp3SoundFileReader.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Feeds arbitrary bytes to the sprite reader as a real file through loadSprite, with the log open,
 // then steps an animation over the sprite and deletes it; the checker's explaining reading of the
 // same bytes must agree with it. Sanitizers turn any slip into a crash.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The program's command line: -h/--help and -v/--version answered before any window opens,
 // --backend NAME, --record FILE and --replay FILE chosen, and any other argument refused with
 // the usage. It owns nothing.

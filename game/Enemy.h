@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A letter: spawns just outside one edge, flies straight toward a point near the player, and
 // reports a touch to the player; a touched letter, or one that left past its spawn edge, is
 // replaced once. Owned by the world; it only points at its sprites and its player.

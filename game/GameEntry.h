@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The program's start-up, game loop and shut-down as one call, so tests can run the real entry.
 // It owns nothing; the engine's managers own everything it starts.
 #pragma once

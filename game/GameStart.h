@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The start screen: clears the world when made, shows the "start" sprite, starts a game on Space
 // and ends the program on Escape. The world owns a waiting start screen; a detached one is owned
 // by this class until the next one detaches or releaseDetached is called.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The game's set-up: loads every sprite, sound and music under the labels the game looks them up
 // by, and starts the music. The resource manager owns everything loaded; this keeps nothing.
 #pragma once

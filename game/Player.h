@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The object the user steers with W, A, S and D; it keeps the round's progress, the lives and the
 // round number, tells the counters by view events and ends the game. Owned by the world; its
 // sprites and sounds belong to the resource manager.

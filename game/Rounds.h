@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The counter for the round number, shown in the top row during a game; it mirrors the player's
 // state through view events. Owned by the world; deleted when a game ends.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Where the program finds its data and writes its log, and how it tells the user of a fault
 // that stops it before a game can start. Each system has its own side of these.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The program's entry: answers --help and --version, or starts the engine, hands over to the
 // game, and stops everything again.
 #include "CommandLine.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Starts a program as cmd.exe starts a program of the desktop on Windows: in the console of its
 // own, with no standard handles (Wine would hand its own on to any program, where Windows gives
 // a windowed one none), so that what the program prints reaches the console only if it attaches

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A desktop for the end-to-end tests: a window manager (openbox) on the test's own X server,
 // driven by wmctrl and xdotool as a user's clicks would, and the whole screen read back. Each
 // object owns the process it started and ends it when it goes.

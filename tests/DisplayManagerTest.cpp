@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The display manager drawing into a real window under Xvfb, read back pixel by pixel.
 #include "TestSupport.h"
 #include "WindowCapture.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Drives the real thrimble program as a user would: an X server of its own, the program started
 // from a copy of its run directory, keys through xdotool, screenshots, its output, log and memory.
 // Each object owns the process it started and ends it when it goes.

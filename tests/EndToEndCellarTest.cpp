@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The Cellar example played end to end as a user plays it: its own binary from a copy of its run
 // directory, on an X server of its own, with keys and clicks through xdotool and screenshots.
 // The room: hero at (20, 18), a wall at column 30 over rows 13 to 23, gems at (20, 8), (40, 18)

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The real program on a desktop as players have it: a window manager (openbox) on screens of
 // 1366x768 and 1920x1080, the window fitted, maximized and full screen, closed by the window
 // manager, losing its focus to another program; and the program asked for help or its version.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The real program meeting what a user's machine can throw at it: missing data files, a working
 // directory it may not write, no display, no sound device, and a stop asked for from the terminal.
 #include "EndToEnd.h"

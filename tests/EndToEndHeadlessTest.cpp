@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The real program on the headless backend, as a script or a test would run it: no X server and
 // no sound device, keys from a script; and the mistakes a player can make in choosing a backend
 // or writing a script, each said once and plainly with the status of a failed start.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A whole scripted session of the real program under valgrind's memcheck: start, play, lose,
 // start again, win a round, quit. No invalid access and no leak of the program's own; what the
 // libraries beneath it keep is listed, with reasons, in tests/valgrind.supp.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The real program played as a user plays it, in a real window on an X server of its own: what
 // the screen shows, what the keys do, what reaches standard output and what the log holds.
 #include "EndToEnd.h"

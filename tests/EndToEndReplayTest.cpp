@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Recordings of the real program played back: a game scripted on the headless backend and one
 // played in a window under Xvfb with keys through xdotool, each replayed to the same score,
 // letters and log (headless, and the scripted one in a window too); a recording that goes astray,

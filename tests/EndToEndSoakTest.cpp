@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Random play of the real program for a bounded time: seeded presses, releases and holds of the
 // game's keys. It must never crash, keep 24 letters in play through every game, account for
 // every letter it made, and keep its memory flat. THRIMBLE_SOAK_SECONDS (default 120) and

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // What the real program plays, recorded by OpenAL Soft's wave writer while a user plays: the
 // music from the start screen on, and each effect near the moment of the key that caused it,
 // found by matching the effect's own decoded samples against the recording.

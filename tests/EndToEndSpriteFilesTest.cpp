@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The real program with sprite files it cannot read: one missing, one it may not read, one that
 // is a directory. Standard error says once which they were and why, the log names each once,
 // and the game still plays and ends as usual.

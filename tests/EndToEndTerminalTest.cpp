@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The real letter game in a real terminal (tmux on a socket of its own), played as a user plays
 // it: the start screen's text and colours, a game started and steered, the letters flying, a
 // terminal made too small and large again, and every way out leaving the terminal as it was.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The Windows build as a player meets it: the player's zip unpacked into a fresh folder, its
 // thrimble.exe run under Wine (a prefix of its own for every run, made and removed here) on an
 // X server of its own, started from another folder than its own. What the screen shows, what the

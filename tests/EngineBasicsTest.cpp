@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // What every small game needs from the engine, through the game loop's real passes: the game's
 // own pause (and the music with it), timers, the engine's random numbers, the log's threshold and
 // a sound played by its label.

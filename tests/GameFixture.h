@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A working directory laid out like the game's run directory (optionally without some data), the
 // log, resource and world managers started, the game's resources loaded, and helpers to drive the
 // world with keyboard events. Resources are loaded once per test program, since sounds and music

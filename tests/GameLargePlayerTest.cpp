@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The game with a player sprite far larger than the game's own: letters that meet the player
 // the moment they spawn are whole letters, counted and replaced like any other touch.
 #include "GameFixture.h"

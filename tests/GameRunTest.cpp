@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The real program in a real window: a Space typed on the start screen makes 24 letters, whose
 // two lines each reach a pipe while the game runs; Escape leaves the game, then the program.
 #include "TestSupport.h"

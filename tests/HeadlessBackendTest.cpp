@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The headless backend's grid against the plain rule it stands for: every frame starts from the
 // background, glyphs land in the cell their middle is nearest (white space draws nothing), and
 // fills blank whole cells in their colour; drawn through the display manager, seeded, frame

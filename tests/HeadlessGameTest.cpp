@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The letter game's rules played through the whole engine on the headless backend: no X server,
 // no sound device; keys go in as a player's would, and the frame is read back cell by cell.
 #include "Enemy.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The input rules through real game-loop passes on the headless backend: typed text, modifiers,
 // keys pressed in a pass, mouse buttons, the wheel and the pointer, from scripts and injected
 // calls; screen text over a scrolling world; the window's title. The desktop's own events are

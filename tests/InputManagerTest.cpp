@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The input manager's key table, and real key and mouse input sent to a window under Xvfb.
 #include "TestSupport.h"
 #include "WindowCapture.h"

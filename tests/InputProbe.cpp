@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A program on the engine alone that says what input reaches its objects: one line on standard
 // output for each keyboard and mouse event, as "key KEY ACTION" and "mouse ACTION BUTTON X Y".
 // It shows a white '#' in cell (50, 10) to aim the pointer at; Escape pressed ends it.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The Debian package as a player meets it: built from this build by CPack, checked by lintian,
 // installed into this machine with apt, played by an ordinary user with a fresh home, and
 // removed again without a trace in /usr. Installing needs root, as CI is; elsewhere it skips.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The letter game's own loop, paced by the platform layer's real clock and sleep, with a game
 // in progress: prints the spacing of the starts of its passes and ends itself. For the pacing
 // test of a build whose program cannot be traced from outside (Windows under Wine). Started

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A game paused by a lost focus, through the game loop's real passes: a paused pass changes
 // nothing, and a game paused at random moments goes on exactly as the same game never paused.
 #include "GameFixture.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The platform layer's files by UTF-8 paths, on Linux and (built for Windows, under Wine) on
 // Windows, where only its wide calls reach a name outside the ANSI code page: the log's stream,
 // the log in a folder of such a name, the single-copy lock with its note, and the stream SFML

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 #include "GameFixture.h"
 #include "TestSupport.h"
 #include <thrimble/DisplayManager.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A recording's records written as the recorder writes them and read back whole: every field of
 // every kind of input event survives, typed text with its spaces, line ends and UTF-8 included,
 // and a record whose text is not what was written is refused.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The resource manager's registries of sprites, sounds and music, loaded from real files: WAV
 // and MP3 sounds made by the test (the MP3 with lame), decoded by SFML and the engine's reader.
 #include "TestSupport.h"

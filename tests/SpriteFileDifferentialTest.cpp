@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The sprite file reader takes the body's frames as its lines come and drops what no frame can
 // use; here it is held against the plain reading, which gathers each whole section into a list
 // of lines first and then takes the frames from its front. Seeded random files, small enough to

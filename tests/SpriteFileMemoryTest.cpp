@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Large sprite files, made by the test, loaded through loadSprite while every allocation of this
 // program is counted: the reader may hold what the declared frames can use, a small multiple of
 // it, and no more, however much the file holds beside them.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Reading sprite files: every row is a real file, read through loadSprite, with the exact log
 // entries the read must leave and the sprite it must (or must not) register.
 #include "TestSupport.h"

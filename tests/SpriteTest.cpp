@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Frames, sprites and animations. Drawing is checked in a real window under Xvfb: a frame must
 // leave exactly the pixels that the display leaves for the same characters drawn one by one at
 // the cells where the frame belongs.

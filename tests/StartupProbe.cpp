@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Runs the program's real entry with one thing changed, for the start-up tests:
 //   fail-start   game over is set before start-up
 //   passes N     game over is set after N passes; prints which managers are still started

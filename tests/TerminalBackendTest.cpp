@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The terminal backend's two pure parts: what the input decoder makes of a terminal's bytes,
 // and the screen's redraws, checked against a small terminal that carries out what it is sent.
 #include <TerminalBackend.h>

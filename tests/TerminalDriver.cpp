@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A program on the terminal backend alone, for the tests that type into a real terminal: it
 // writes one line for each event it hears to the file named by its argument ("pressed A",
 // "released A", "mouse pressed Left 10 5", "focus lost", ...) and shows what it heard: the held

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A program on the engine whose object fails in its handler when told: T throws an exception,
 // M asks for more memory than there is. The loop catches either and ends with status 1, said
 // on standard error; Escape pressed ends it with status 0. For the tests of every way out of a

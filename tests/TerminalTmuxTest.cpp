@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The terminal backend in a real terminal (tmux), through a program on the backend alone that
 // records what it hears: keys as tmux sends them, the notice of a terminal too small, and the
 // terminal left as it was found on every way out, the bad ones among them.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The terminal backend in xterm on an X server of its own, typed into by xdotool as a user's
 // keyboard and mouse are: real key presses and releases reach it as the engine's keys, and a
 // click in a cell arrives as a click in that cell.

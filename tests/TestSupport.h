@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Small helpers shared by the tests: reading files back, counting log entries, and running
 // outside commands, each under a time limit of its own.
 #pragma once

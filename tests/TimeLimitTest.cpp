@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The tests' own guards against a stuck tool: an outside command past its time limit is ended
 // with everything it started and fails the check naming it, and a window capture from a server
 // that another client holds grabbed gives up at its limit, saying what went unanswered.

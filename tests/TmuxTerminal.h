@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A real terminal for a test: a tmux server on a socket of its own running one program in a
 // pane of a chosen size, whose cells and colours the test reads back and into which it types.
 // The program runs under a small shell that records `stty -a` before and after it and its exit

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The vector operations a game reaches for, as a table of cases: each an expression and the
 // vector or number it must give.
 #include <thrimble/Vector.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // View objects: their places on the screen, their reaction to view events, and their text as
 // drawn into a real window.
 #include "WindowCapture.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Reads a window's pixels back for tests: the back buffer drawn so far, or what the X server
 // shows. The caller owns the window; every image returned is a copy the caller owns.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The world against a plain model of it: seeded random scenarios of making, moving, changing,
 // marking, deleting, removing and inserting objects and shutting the world down, with handlers
 // and destructors that do the same during collision and out events and deletions, run on both,

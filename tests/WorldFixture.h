@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A started log and an empty 120 by 36 world for each test; leftover objects are deleted after.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // thrimble-glyph-atlas FONT OUT: rasterises every byte's glyph of a font as the desktop draws it
 // (bold, character size 24) into one atlas, for a display that has no font library to draw
 // with. FreeType is driven as SFML 2.5's font drives it (its load flags, its emboldening, its

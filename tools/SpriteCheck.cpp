@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // thrimble-sprite-check FILE...: reads each sprite file with the engine's own reader and shows
 // the sprite it makes, every message the reader gives the log, and each fault at its line.
 // Exits with 1 when any file gives no sprite, an empty frame or another problem.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // What the platform layer does the same on every system: the test hooks before the system's
 // clocks and sleep, the balance of timer requests, the stop request, the single-copy note and
 // the quiet standard error. The system calls themselves are in posix/ and win32/.

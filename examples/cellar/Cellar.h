@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The cellar's set-up: the sprites and the sound it loads, and the room it builds from them.
 // The objects made here belong to the world, the sprites and the sound to the resource manager.
 #pragma once

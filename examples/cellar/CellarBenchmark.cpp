@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Passes of Cellar's game loop in a real window, with a scripted hero that walks into the wall
 // and back and throws a spark every half second: the work of one pass, everything before its
 // sleep, as median and 99th percentile; and the spacing of the starts of paced passes. Run under

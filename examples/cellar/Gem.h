@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A turning gem, animated by its sprite's four frames; the hero collects it by walking into it.
 // Owned by the world; passable, so the hero's step into it is never refused.
 #pragma once

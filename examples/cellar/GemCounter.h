@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The count of collected gems in the bottom left corner; once it reaches the room's gems it lets
 // the last chime ring for a second and ends the game. Owned by the world like every view object.
 #pragma once

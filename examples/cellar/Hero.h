@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The figure the user moves, one cell a key press (arrows or W A S D); a left click throws a spark
 // toward the pointer and Escape ends the game. Owned by the world; it blocks and is blocked.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A rug on the floor, drawn below everything else and touched by nothing.
 // Owned by the world; it only shows its sprite.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A spark thrown by the hero: it flies straight on, through everything, until it leaves the room,
 // which it reports by a view event. Owned by the world; it deletes itself once out.
 #pragma once

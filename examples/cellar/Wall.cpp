@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 #include "Wall.h"
 
 Wall::Wall(tb::Vector place) {

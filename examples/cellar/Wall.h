@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A stretch of wall that refuses every step into it: blocking, like the hero.
 // Owned by the world; it never moves and ignores every event.
 #pragma once

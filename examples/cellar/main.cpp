@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Cellar, a small game on Thrimble: walk the hero (arrows or W A S D) around the walls to the three
 // turning gems; a left click throws a spark toward the pointer; Escape quits. Run it from its run
 // directory, where its sprites, sound and font lie. `cellar --record FILE` keeps a run to send

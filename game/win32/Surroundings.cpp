@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The game's surroundings on Windows: its data beside thrimble.exe, its log and lock in
 // %LOCALAPPDATA%\Thrimble, and what it tells a user who started it by a double click or from
 // cmd.exe. Paths are kept as std::filesystem's wide paths and passed on in UTF-8.

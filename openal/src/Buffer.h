@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A buffer of samples as an application handed them over, kept as floats for the mixer.
 // Owned by its device; sources hold plain pointers and count themselves as its users.
 #pragma once

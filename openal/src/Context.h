@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A context of a device: its sources, its listener and the AL error it has yet to report.
 // Owned by its device; it owns its sources.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // An open output device: SDL's audio device, whose callback mixes every context's sources,
 // and the buffers its contexts share. Owned by the registry; it owns its buffers and contexts.
 #pragma once

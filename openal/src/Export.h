@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Makes OpenAL's own headers declare the entry points as this library's exports.
 // Included before <AL/al.h> and <AL/alc.h> by every source of the library; it owns nothing.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // What every entry point shares: the open devices, the current context, the error of calls
 // made with no device, and the one lock that keeps them and SDL's mixing thread apart.
 // A process-wide instance; it owns the devices.

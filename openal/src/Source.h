@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A sound source: a queue of buffers, where it stands in them, and how it is to be heard.
 // Owned by its context; the buffers belong to the device and only count the source as a user.
 #pragma once

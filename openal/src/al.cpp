@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The AL entry points: buffers, sources, the listener, errors and strings, each run on the
 // current context under the library's lock. With no current context a call does nothing and
 // the next alGetError says AL_INVALID_OPERATION.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The ALC entry points: devices, contexts, their errors and strings. Capture is not offered:
 // the extension is absent and every capture call fails as it does without a capture device.
 #include "Export.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A program built outside the engine's tree against an installed engine: a runner moves right
 // into a wall that blocks it, and the program ends itself after a fixed number of passes.
 #include <thrimble/DisplayManager.h>

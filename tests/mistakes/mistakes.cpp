@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The mistakes a game's author makes, one program built against an installed engine: the first
 // argument names the mistake, and the program makes it in a game that otherwise ends itself
 // after a fixed number of passes, as the author's own game would run.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Plays one named scenario of OpenAL calls on the default device and prints what the library
 // answered, one "key value" line each. Built twice, against OpenAL Soft and against the
 // project's own OpenAL, so that a test can compare what both let be heard and what they said.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // SFML's audio module on the project's own OpenAL, found by the dynamic linker in place of
 // OpenAL Soft: the game's own effect (sf::Sound) and music (sf::Music, paused and played on)
 // must be heard as they are on OpenAL Soft, with no OpenAL call failing on the way.

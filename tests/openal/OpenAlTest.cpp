@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The project's own OpenAL against OpenAL Soft: the same scenario of calls, run once on each,
 // must be heard alike (the same stretches of sound, as long, as loud, at the same pitch, and
 // silence between them) and must be answered alike. OpenAL Soft writes what it plays through

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // What an OpenAL library let be heard, read back from the file its output driver wrote, and
 // the measures the OpenAL tests take of it. Plain values and functions; nothing is owned.
 #pragma once

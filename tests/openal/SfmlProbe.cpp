@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Plays the game's own sound files through SFML's audio module: an effect to its end with
 // sf::Sound, then the music streamed by sf::Music, paused a while and played on. Prints which
 // OpenAL served it and what SFML said, so that a test can run it on either library.

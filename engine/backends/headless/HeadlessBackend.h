@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A backend without a screen: each frame becomes a grid of cells that a program or a test
 // reads, input comes from calls or a script, and nothing needs a display or a sound device.
 // The display manager owns the backend; the backend owns the grid and the input waiting.

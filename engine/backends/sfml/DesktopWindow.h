@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Speaks for the game's window to the desktop's window manager: size hints, the room the work
 // area leaves, full screen, a lost window or display. The SFML backend owns the one instance;
 // what each desktop needs to keep (an X connection of its own, a window procedure) is its own.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Reads which keys of the engine's key table are held, from the desktop itself: on X in one
 // request over a connection of its own, on Windows from the system's key states.
 // The SFML backend owns the one instance, open while its window is.

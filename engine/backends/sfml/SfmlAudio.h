@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Sounds and music through SFML's audio (OpenAL underneath), MP3 files read by the engine's own
 // reader. The resource manager owns the device and every source; a source owns its SFML object.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The desktop window: SFML draws the frame's glyphs with the game's font, in a window that the
 // desktop's window manager sizes, and reports keys, mouse, focus and close as engine events.
 // The display manager owns the backend; the backend owns the window, the font and the glyphs.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 #include "TerminalBackend.h"
 
 #include <thrimble/AudioDevice.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Shows the game in the terminal it runs in: the grid's cells as the terminal's, redrawn where
 // they changed, keys and clicks read without waiting, and a notice in place of the picture
 // while the terminal is too small for the grid. Made by name ("terminal") for the display

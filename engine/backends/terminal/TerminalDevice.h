@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The terminal the game draws in, as the operating system gives it: raw input, the alternate
 // screen, the mouse's reports, and everything put back as it was found on every way out, a
 // crash or a fatal signal among them. The terminal backend owns the one device it opened; while

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Reads what a terminal sends for keys and the mouse and makes the engine's input events of it,
 // with the held keys that a terminal does not report: from release events where the terminal
 // speaks the kitty keyboard protocol, otherwise from its key repeats. The terminal backend owns

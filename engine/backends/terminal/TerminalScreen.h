@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The picture laid out as terminal cells, and the bytes that turn what a terminal shows into the
 // next picture: only the cells that changed, with as few moves and colour changes as it takes.
 // The terminal backend owns one; it keeps what it last sent, so that it sends only differences.

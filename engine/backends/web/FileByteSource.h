@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The bytes of a file, for the MP3 decoder. Owns its open file.
 #pragma once
 

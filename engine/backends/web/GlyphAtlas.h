@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The glyphs of the game's font as the desktop draws them, rasterised when the game was built
 // (tools/GlyphAtlas.cpp), for a display that has no font library. The atlas owns its records
 // and its texels; the WebGL display uploads the texels once and keeps the records.

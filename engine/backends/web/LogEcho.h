@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Shows the engine's log in the browser's console as it grows: the log file itself stays in
 // the page's file system, where the log manager writes it. The web backend owns one and
 // calls it once a frame; it owns nothing but its place in the file.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The browser's sound: emscripten's OpenAL over the page's Web Audio, with the game's MP3s
 // decoded by libmpg123. The web backend makes it; the resource manager owns it and every
 // source it makes. Browsers hold a page's sound until the player's first key or click.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // One sound or music of the browser's OpenAL: its samples decoded whole into a buffer, played
 // by a source of its own. Owns both; the device that made it must outlive it.
 #pragma once

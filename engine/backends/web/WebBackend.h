@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Shows the game in a web page: the picture drawn with WebGL into the page's #canvas and
 // letterboxed to the browser's window, the keyboard and mouse through emscripten's html5
 // events, the sound through OpenAL, the loop driven by the browser's timers. The display

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Draws a frame of marks into the page's canvas with WebGL, from the glyph atlas, as the
 // desktop window draws them: the same quads, texture rectangles, filtering and blending at the
 // picture's own size. Owned by the web backend; it owns the WebGL context and its objects.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The engine's key for a browser's key code (KeyboardEvent.code: "KeyA", "Digit1", "Space",
 // "ShiftLeft"), which names the key's place whatever the layout, as the desktop's codes do.
 #pragma once

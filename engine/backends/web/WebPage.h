@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // What the web backend asks of the page around its canvas: the title, the picture's place in
 // the browser's window, full screen, focus, and a line in the page when something is wrong.
 // Stateless: the page (its #canvas, #problem and #notice elements) owns everything shown.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The operating system's side of the platform layer: each system's calls behind one set of
 // names, in posix/ and win32/, so that Platform.cpp holds only what every system shares.
 // Nothing here owns state but the handles it returns; paths are UTF-8 on every system.

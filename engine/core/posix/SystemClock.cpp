@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The clocks and the sleep on POSIX systems.
 #include "SystemCalls.h"
 

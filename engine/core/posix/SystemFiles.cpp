@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Files on POSIX systems: the single-copy lock, the log's stream and standard error. Paths are
 // the system's bytes, UTF-8 as the program keeps them.
 #include "SystemCalls.h"

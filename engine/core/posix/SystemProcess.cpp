@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The process on POSIX systems: its signals, its environment, its name, its address space and
 // the OpenAL library loaded into it.
 #include "SystemCalls.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Measures the length of a pass of the game loop from the UTC wall clock.
 // A plain value kept by the game loop; it owns nothing.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The eight colours a character is drawn in, and Undefined for "no colour given".
 // A plain enumeration, so that sprites, frames and view objects name colours without the window.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The engine's own codes for keys and mouse buttons, with the names that scripts and logs use.
 // Plain enumerations, so that every layer and every backend speaks of input without a window.
 #pragma once

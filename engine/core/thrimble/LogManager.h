@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Keeps the program's log file, emptied at every start, and writes time-stamped entries to it.
 // The single instance owns the open file; every part of the program writes through it.
 #pragma once

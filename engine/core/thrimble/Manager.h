@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The common base of the engine's services: a name and a started flag.
 // Each derived manager is a single instance that lives until the program exits.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The engine's one door to the operating system's clocks and sleep.
 // Everything else reads time and sleeps through here, so tests can hand in chosen readings.
 #pragma once

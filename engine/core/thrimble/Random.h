@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The engine's random numbers: one generator for the whole program, seeded so that a game can
 // be replayed from its seed. Its numbers are the same on every platform and standard library.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A pair of single-precision coordinates in character cells: x to the right, y downward.
 // A plain value; mouse events are the one place where it holds window pixels.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The clocks and the sleep on Windows: the system time for the frame clock, Sleep for the rest
 // of a frame, and the multimedia timer's resolution that makes that sleep exact.
 #include "SystemCalls.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Files on Windows through the wide calls, so that a user name or folder outside the ANSI code
 // page works: the single-copy lock, the log's stream and standard error.
 #include "SystemCalls.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The process on Windows: the console's control events, the environment, the program's name,
 // its address space and the OpenAL32.dll loaded into it.
 #include "SystemCalls.h"

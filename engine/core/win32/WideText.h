@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // UTF-8, as the program keeps its text and paths, to and from the UTF-16 of Windows' wide
 // calls; the conversion happens at the system call and nowhere else. Owns nothing.
 #pragma once

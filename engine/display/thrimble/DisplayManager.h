@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Draws characters, one per cell of a 120 by 36 grid, in eight colours, on whatever shows the
 // game: a desktop window, a terminal, a browser's page, or nothing at all (headless). The
 // single instance owns the backend in use and the frame being drawn; the game loop shows each

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Where the game's picture stands in what shows it (a window, a page), in that thing's own
 // pixels: the bars around a picture scaled to fit lie outside it. A plain value.
 #pragma once

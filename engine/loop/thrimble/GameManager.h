@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Starts and stops every other manager in a fixed order and runs the game loop, one pass per frame.
 // The single instance owns the loop's timing state, the pause and the timers; the other managers
 // are singletons of their own.

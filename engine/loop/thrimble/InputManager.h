@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Turns what the backend reports (keys, typed text, mouse buttons, the pointer and the wheel)
 // into engine events for every object, and keeps what is held for objects that ask. The single
 // instance owns no window: it polls the display manager's backend.

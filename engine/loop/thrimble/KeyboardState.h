@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Which keys of the engine's key table are held down: read whole from the system where the
 // backend can, then kept up to date from the key events. The input manager owns the instance.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Which sprite an object shows, which frame comes next and how many draws it has stayed.
 // Held by value in every object; it points at a sprite that the resource manager owns.
 #pragma once

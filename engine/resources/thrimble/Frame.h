@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // One picture of a sprite: a rectangle of characters stored row after row.
 // A small value, copied freely; an empty frame draws nothing.
 #pragma once

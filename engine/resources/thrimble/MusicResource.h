@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A music kept by the resource manager, opened on its file and streamed from it by the sound
 // device in use, with its label. The resource manager owns every record and plays them by label.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Keeps every sprite, sound and music of the game under a label, reads sprite files, and plays
 // sounds and music by label. The single instance owns the sprites (deleted at shutDown), the
 // sound and music records and the sound device they play through.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A sound effect kept by the resource manager: its source, decoded whole by the sound device in
 // use, and its label. The resource manager owns every record and plays them by label.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A named sequence of frames with one colour, a size, an animation speed and a transparent
 // character. Made on the heap by the sprite reader and owned by the resource manager; objects only
 // point at it.

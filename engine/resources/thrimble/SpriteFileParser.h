@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Reads one sprite file into a sprite and the list of what the reading met, each at its line:
 // the one set of rules that both the resource manager (which logs the messages) and the sprite
 // checker (which shows them beside its explanations) use. A result owns its sprite until taken.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A rectangle in cells: its smallest corner, a width and a height.
 // An object's box is relative to its position; placedBox moves it into the world.
 #pragma once

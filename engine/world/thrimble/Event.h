@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The base of every event: a type name that receivers compare for exact equality.
 // Events live on their sender's stack for one delivery and own only their strings.
 #pragma once

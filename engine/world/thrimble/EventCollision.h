@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Tells both objects of a colliding pair that they met; object1 is the one that moved.
 // The object pointers are borrowed from the world for one delivery.
 #pragma once

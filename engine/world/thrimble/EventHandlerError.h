@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // What an object's event handler threw, with the object and the event it was handling.
 // The world manager wraps each handler's exception in one; the game loop catches it and ends.
 #pragma once

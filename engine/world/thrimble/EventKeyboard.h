@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A key going down or up, in the engine's own key codes, with the modifiers held then.
 // The input manager makes one per window key event and passes it to every object. What the key
 // types (with Shift and the keyboard's layout) comes apart, as an EventText.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A mouse button going down or up, the pointer moving or the wheel turning, with the pointer's
 // position in the picture's pixels (1536 by 1152, however large the window shows it;
 // DisplayManager::pixelToCell gives its cell). The input manager makes one per window mouse

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Tells an object that it has just left the world's boundary.
 // Made on the sender's stack and destroyed after one delivery.
 #pragma once

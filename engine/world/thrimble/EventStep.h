@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Tells every object that one pass of the game loop has begun.
 // Made on the loop's stack each pass; it always carries a step count of 1.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Text the player typed, as the keyboard's layout, Shift and any dead keys make it: a capital
 // with Shift, an accented letter on a layout that has it. The input manager makes one per
 // character typed and passes it to every object.

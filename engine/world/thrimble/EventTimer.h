@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Tells one object that a timer it was given has run out, by the timer's name.
 // Made by the game manager on its stack when the timer's passes are counted out.
 #pragma once

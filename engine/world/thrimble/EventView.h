@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Asks the view objects with a given label to add to, or replace, the number they show.
 // Sent by the game to every object; only matching view objects act on it.
 #pragma once

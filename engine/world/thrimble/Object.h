@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The base of everything in the world: id, type, position, velocity, altitude, solidity, box,
 // animation. Objects live on the heap; each enters the world's list when made, and the world
 // manager owns it.

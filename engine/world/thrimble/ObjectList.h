@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A fixed-capacity list of up to maxObjects (2000) object pointers in insertion order, copied
 // whole. It owns nothing: the world manager owns the objects it lists.
 #pragma once

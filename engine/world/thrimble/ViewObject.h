@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // An object that shows a label and a number at one of nine fixed places on the screen.
 // Owned by the world like every object; view events with its label change its number.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Holds every object in the world: passes events to all, moves them, reports collisions and
 // leaving the world, deletes marked objects at the end of a pass and draws in altitude order.
 // The single instance owns every object in its list, every object marked for deletion, and every

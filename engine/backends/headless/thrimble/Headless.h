@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The headless backend's side that a program or a test speaks to: the last frame as a grid of
 // cells to read, input to inject, and the pacing. The backend, which the display manager owns,
 // keeps all of it; these calls reach the one in use and do nothing (or read empty cells) when

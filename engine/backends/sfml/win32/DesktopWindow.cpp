@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // The game's window on a Windows desktop: the aspect and smallest size kept while the user
 // resizes it (through the window's own messages), the monitor's work area, and a borderless
 // full screen over the monitor that gives back the window's frame, size and place after.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // On Windows the keyboard's state is the system's own: every key of the table read with
 // GetAsyncKeyState, which needs no connection.
 #include "../KeyboardReader.h"

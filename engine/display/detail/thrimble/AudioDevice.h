@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // What the engine needs of a sound system: sounds decoded whole and music streamed from its
 // file, each played, paused, stopped, looped and made louder or softer by the engine's own calls.
 // The resource manager owns the device in use and every source it makes. Private to the engine.

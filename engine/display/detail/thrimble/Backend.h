@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // What the engine needs of a screen, a keyboard and a mouse, whatever shows the game: a desktop
 // window, a terminal, a browser's canvas or nothing at all. The display manager owns the one
 // backend in use; the input manager reads its events. Private to the engine: games choose a

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Where the input manager takes a pass's input from when it is not the backend itself: a
 // recording being made (which passes the backend's input on) or one being played back. The
 // game manager owns the source; the input manager only asks it.

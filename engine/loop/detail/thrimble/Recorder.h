@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Writes a recording while a game plays: the seeds, every input event and keyboard read the
 // input manager takes from the backend (which it passes on unchanged), and the world's digest
 // after each pass. The game manager owns the recorder; the recorder owns its open file.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // What a recording of a game holds and how it is written: a header (format, game, engine
 // version, passes, the body's size and checksum) over one line per record. Recorder writes it,
 // Replayer reads it; neither owns the other, and this class owns nothing.

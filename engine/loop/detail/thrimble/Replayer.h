@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Plays a recording back in place of the backend's input: the seeds, then pass by pass the
 // recorded events and keyboard reads, and after each pass it compares the world's digest with
 // the recorded one. The game manager owns the replayer; the replayer owns the records it read.

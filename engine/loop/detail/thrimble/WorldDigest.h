@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A short fingerprint of the world after a pass: how many objects there are and one checksum
 // of their ids, types, positions and velocities, in list order. A recording keeps one per pass
 // so that a replay can tell the first pass at which its world differs. A plain value.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Decodes MP3 files to 16-bit samples with libmpg123, for any sound system: SFML's reader on
 // the desktop and the browser's OpenAL both read through it. A decoder owns its mpg123 handle;
 // the caller owns the byte source and keeps it alive as long as the decoder.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Answers which listed objects a box overlaps: every listed object's placed box, entered in the
 // cells it reaches on grids whose cells are, across and down, about the object's size, kept true
 // by the world manager at every change to its list and to its world box, and by every object at

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // A file that SFML reads through the engine, opened by a UTF-8 path on every system: SFML's own
 // loading from a file opens it by the narrow path, which Windows reads in the ANSI code page.
 // Each stream owns its open file; a music keeps its stream for as long as it plays.

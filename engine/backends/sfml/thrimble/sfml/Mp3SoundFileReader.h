@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // Lets SFML's sound buffers and music streams open MP3 files, which Debian's SFML cannot decode.
 // SFML's sound file factory creates and owns each reader; a reader owns the engine's MP3 decoder
 // (libmpg123) that it hands SFML's stream to.

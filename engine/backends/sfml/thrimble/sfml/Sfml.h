@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: Zlib
+// SPDX-FileCopyrightText: 2026 the Thrimble maintainers
+
 // SFML's own objects behind the desktop backend, for a program that wants to draw, play or
 // read through SFML itself; every other program needs only the engine's calls. The engine owns
 // all that these hand out: a pointer is null where the desktop backend is not the one in use.
