@@ -18,6 +18,8 @@
 #include <SFML/System/Sleep.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -234,6 +236,55 @@ TEST_F(EngineBasicsTest, ATimerOfAnObjectThatLeftTheWorldIsDroppedAndOthersStill
     EXPECT_EQ(staying->fired, (std::vector<std::string>{"first@1", "here@2", "here@4"}));
     EXPECT_EQ(game.getTimerCount(), 1);
     EXPECT_EQ(game.stopTimer(staying, "here"), 0);
+}
+
+TEST_F(EngineBasicsTest, TheTimersOfADeletedObjectAreNotCountedBeforeTheyComeDue) {
+    auto* leaving = new TimerProbe;
+    auto* staying = new TimerProbe;
+    ASSERT_EQ(game.startTimer(leaving, 10, "later", true), 0);
+    ASSERT_EQ(game.startTimer(leaving, 20, "much later"), 0);
+    ASSERT_EQ(game.startTimer(staying, 10, "later"), 0);
+    EXPECT_EQ(game.getTimerCount(), 3);
+    ASSERT_EQ(world.markForDelete(leaving), 0);
+    passes(1);
+    EXPECT_EQ(game.getTimerCount(), 1);
+    passes(10);
+    EXPECT_EQ(staying->fired, std::vector<std::string>{"later@10"});
+    EXPECT_EQ(game.getTimerCount(), 0);
+}
+
+TEST_F(EngineBasicsTest, AnAnimationStandsStillWhileTheGameIsPausedAndGoesOnAfter) {
+    std::ofstream("two-frames.txt") << "<HEADER>\nframes 2\nwidth 1\nheight 1\nslowdown 1\n"
+                                       "</HEADER>\n<BODY>\na\nend\nb\nend\n</BODY>\n";
+    ASSERT_EQ(tb::ResourceManager::getInstance().loadSprite("two-frames.txt", "two frames"), 0);
+    // Drawn as any object with a sprite is, by the object's own draw.
+    struct Blinker : tb::Object {};
+    auto* blinker = new Blinker;
+    blinker->setPosition(tb::Vector(10, 10));
+    ASSERT_EQ(blinker->setSprite("two frames"), 0);
+    const auto frame = [&] { return blinker->getAnimation().getIndex(); };
+    passes(1);
+    const int before = frame();
+    passes(1);
+    ASSERT_NE(frame(), before) << "it does not animate at all";
+    using Step = std::function<void()>;
+    const std::vector<std::pair<Step, Step>> pauses = {
+        {[&] { game.pauseGame(); }, [&] { game.resumeGame(); }},
+        {[&] {
+             game.pauseWhenUnfocused("paused");
+             game.setWindowFocus(false);
+         },
+         [&] { game.setWindowFocus(true); }},
+    };
+    for (const auto& [pause, resume] : pauses) {
+        pause();
+        const int held = frame();
+        passes(5);
+        EXPECT_EQ(frame(), held);
+        resume();
+        passes(1);
+        EXPECT_NE(frame(), held);
+    }
 }
 
 // --- Random numbers ---------------------------------------------------------------------------

@@ -138,6 +138,10 @@ TEST_F(WorldManagerTest, MarkedObjectsAreDeletedOnceAtTheEndOfUpdate) {
     EXPECT_EQ(countOccurrences(text, "Message: OBJECT " + std::to_string(doomedId) +
                                          " NOT MARKED FOR DELETION SUCCESSFULLY\n"),
               1);
+    EXPECT_EQ(countOccurrences(text, "Message: Object " + std::to_string(doomedId) +
+                                         " is marked for deletion already; it is deleted once, "
+                                         "at the end of the pass\n"),
+              1);
     EXPECT_EQ(countOccurrences(text, "Object " + std::to_string(doomedId) + " successfull"), 1);
 }
 
@@ -438,8 +442,8 @@ TEST_F(WorldManagerTest, TheWorldDeletesEveryObjectOnceWhateverDestructorsDo) {
              const int extraId = extra->getId();
              const std::string line = "Message: Object " + std::to_string(extraId) +
                                       " was not entered: the world already holds 2000 objects; it "
-                                      "is deleted at the end of "
-                                      "the pass\n";
+                                      "is deleted at the end of the pass (any more are counted, "
+                                      "and the count said when the world shuts down)\n";
              // Not listed, but alive until the end of the pass, then deleted by the world.
              EXPECT_EQ(theWorld().getAllObjects().getCount(), tb::maxObjects);
              extra->setVelocity({1, 0});
@@ -458,7 +462,10 @@ TEST_F(WorldManagerTest, TheWorldDeletesEveryObjectOnceWhateverDestructorsDo) {
              const int leftId = (new Mortal(deaths))->getId();
              theWorld().shutDown();
              theWorld().startUp();
-             return Outcome{{extraId, markedId, makerId, leftId}, 0, {line}};
+             return Outcome{{extraId, markedId, makerId, leftId},
+                            0,
+                            {line, "Message: 4 objects in all were not entered: the world holds "
+                                   "at most 2000 objects\n"}};
          }},
     };
     for (const Case& c : cases) {
@@ -614,7 +621,12 @@ TEST_F(WorldManagerTest, ObjectsTheWorldCannotListAreNamedInTheLog) {
     new Probe; // takes the place inserted left
     world.insertObject(inserted);
     EXPECT_EQ(world.getAllObjects().getCount(), tb::maxObjects);
+    // Five hundred more made into the full world, which deletes them: one line for the first
+    // refusal, and the count of them all at shut-down.
+    for (int i = 0; i < 500; ++i)
+        new Probe;
     world.update();
+    world.shutDown();
     const std::string text = readLog();
     EXPECT_EQ(countOccurrences(text, "Message: Object " + std::to_string(earlyId) +
                                          " was made before the world manager started: it is not in "
@@ -624,7 +636,12 @@ TEST_F(WorldManagerTest, ObjectsTheWorldCannotListAreNamedInTheLog) {
         countOccurrences(text, "Message: Object " + std::to_string(insertedId) +
                                    " was not inserted: the world already holds 2000 objects\n"),
         1);
+    EXPECT_EQ(countOccurrences(text, "was not entered"), 1);
+    EXPECT_EQ(countOccurrences(text, "Message: 501 objects in all were not entered: the world "
+                                     "holds at most 2000 objects\n"),
+              1);
     delete inserted; // still alive: the world did not take it
+    world.startUp();
 }
 
 // An object whose destructor makes another of its kind, marked for deletion or not: a game

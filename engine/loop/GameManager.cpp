@@ -3,6 +3,7 @@
 
 #include <thrimble/GameManager.h>
 
+#include <thrimble/Animation.h>
 #include <thrimble/Backend.h>
 #include <thrimble/Clock.h>
 #include <thrimble/DisplayManager.h>
@@ -91,6 +92,8 @@ int GameManager::startUp() {
     }
     if (replayer)
         Random::seed(replayer->randomSeed(Random::getSeed()));
+    // A game paused when an earlier one ended leaves no animation held.
+    Animation::holdAll(paused);
     Random::seedUnlessSeeded();
     if (recorder)
         recorder->randomSeed(Random::getSeed());
@@ -340,6 +343,7 @@ void GameManager::updatePause() {
     LogManager::getInstance().writeLog(1, !on           ? "Game goes on\n"
                                           : focusPaused ? "Game paused: the window lost the focus\n"
                                                         : "Game paused by the game\n");
+    Animation::holdAll(on);
     ResourceManager& resources = ResourceManager::getInstance();
     if (on)
         resources.pauseMusic();
@@ -386,6 +390,18 @@ bool stillListed(const Object* object, int id) {
 }
 
 } // namespace
+
+int GameManager::getTimerCount() const {
+    // A timer of an object deleted since is dropped only when it comes due; it is not counted.
+    const ObjectList all = WorldManager::getInstance().getAllObjects();
+    return static_cast<int>(std::count_if(timers.begin(), timers.end(), [&](const Timer& timer) {
+        for (int i = 0; i < all.getCount(); ++i) {
+            if (all[i] == timer.object)
+                return timer.object->getId() == timer.objectId;
+        }
+        return false;
+    }));
+}
 
 void GameManager::forgetTimersOf(int objectId) {
     timers.erase(std::remove_if(timers.begin(), timers.end(),

@@ -19,7 +19,7 @@ int Animation::draw(Vector position) {
     const int frameCount = sprite->getFrameCount();
     if (current >= 0 && current < frameCount)
         sprite->getFrame(current).draw(position, sprite->getColor(), sprite->getTransparency());
-    if (slowdownCount == -1)
+    if (slowdownCount == -1 || allHeld)
         return 0;
     int count = slowdownCount + 1;
     if (count >= sprite->getSlowdown()) {

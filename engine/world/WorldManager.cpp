@@ -74,6 +74,7 @@ int WorldManager::startUp() {
     refusedObjects.clear();
     viewFollowing = nullptr;
     deletionRoundsSaid = false;
+    refusedEntries = 0;
     log.writeLog(1, "World Manager started succesfully\n");
     return 0;
 }
@@ -81,6 +82,10 @@ int WorldManager::startUp() {
 void WorldManager::shutDown() {
     LogManager& log = LogManager::getInstance();
     log.writeLog(0, "Shutting down world manager\n");
+    if (refusedEntries > 1)
+        log.writeLog(3, "%d objects in all were not entered: the world holds at most %d objects\n",
+                     refusedEntries, maxObjects);
+    refusedEntries = 0;
     std::vector<Object*> round;
     for (int rounds = 0;; ++rounds) {
         // What this round's destructors make waits for the next round.
@@ -150,10 +155,14 @@ void WorldManager::enter(Object* object) {
         return;
     }
     if (objectList.getCount() >= maxObjects) {
-        log.writeLog(3,
-                     "Object %d was not entered: the world already holds %d objects; it is "
-                     "deleted at the end of the pass\n",
-                     object->getId(), maxObjects);
+        // A game that makes too many objects would say so for each: the first is said, and the
+        // count of them all when the world shuts down.
+        if (refusedEntries++ == 0)
+            log.writeLog(3,
+                         "Object %d was not entered: the world already holds %d objects; it is "
+                         "deleted at the end of the pass (any more are counted, and the count "
+                         "said when the world shuts down)\n",
+                         object->getId(), maxObjects);
         refusedObjects.push_back(object);
         return;
     }
@@ -251,6 +260,10 @@ int WorldManager::markForDelete(Object* object) {
     LogManager& log = LogManager::getInstance();
     if (std::find(deleteList.begin(), deleteList.end(), object) != deleteList.end()) {
         log.writeLog(3, "OBJECT %d NOT MARKED FOR DELETION SUCCESSFULLY\n", object->getId());
+        log.writeLog(3,
+                     "Object %d is marked for deletion already; it is deleted once, at the end "
+                     "of the pass\n",
+                     object->getId());
         return -1;
     }
     log.writeLog(0, "OBJECT %d MARKED FOR DELETION SUCCESSFULLY\n", object->getId());

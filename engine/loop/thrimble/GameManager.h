@@ -108,7 +108,8 @@ public:
     // Stops the object's timers of that name, also one due in this pass whose event has not been
     // delivered yet; -1 when none of them would have fired again.
     int stopTimer(const Object* object, const std::string& name);
-    int getTimerCount() const { return static_cast<int>(timers.size()); }
+    // The timers that may still fire: those of objects deleted since are not counted.
+    int getTimerCount() const;
 
     void setGameOver();
     bool getGameOver() const { return gameOver; }

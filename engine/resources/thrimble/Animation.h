@@ -16,9 +16,14 @@ class Animation {
 public:
     Animation() = default;
 
-    // Draws the current frame centred on the position, then steps the animation.
-    // Returns -1 when no sprite is bound.
+    // Draws the current frame centred on the position, then steps the animation, unless every
+    // animation is held. Returns -1 when no sprite is bound.
     int draw(Vector position);
+
+    // Holds every animation on its frame, or lets them all go on: a paused game still draws its
+    // objects, and their frames stand still with them.
+    static void holdAll(bool hold) { allHeld = hold; }
+    static bool areAllHeld() { return allHeld; }
 
     Sprite* getSprite() const { return sprite; }
     void setSprite(Sprite* newSprite) { sprite = newSprite; }
@@ -35,6 +40,7 @@ private:
     std::string name = "DEFAULT ANIMATION NAME";
     int index = 0;
     int slowdownCount = 0;
+    static inline bool allHeld = false;
 };
 
 } // namespace tb

@@ -153,6 +153,8 @@ private:
     int deletionDepth = 0;
     std::exception_ptr deletionFailure;
     // Whether running out of deletion rounds has been said since the world started.
+    // Objects made into a full world since startUp: the first is said, the count at shutDown.
+    int refusedEntries = 0;
     bool deletionRoundsSaid = false;
     Object* viewFollowing = nullptr;
     Box worldBox;
