@@ -5,9 +5,9 @@
 // Windows, where only its wide calls reach a name outside the ANSI code page: the log's stream,
 // the log in a folder of such a name, the single-copy lock with its note, and the stream SFML
 // reads sounds and music through.
-#include <thrimble/sfml/FileStream.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/Platform.h>
+#include <thrimble/sfml/FileStream.h>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +126,59 @@ TEST_F(PlatformFilesTest, TheSingleCopyLockAndItsNoteLieWhereTheirUtf8PathSays) 
     tb::Platform::leaveSingleCopyNote("4242");
     EXPECT_EQ(tb::Platform::singleCopyNote(path), "4242");
     EXPECT_EQ(tb::Platform::singleCopyNote(root + "/Jörg/no such lock"), "");
+}
+
+// The user's data folder as the system names it, set here for the test: where a game's save
+// folder is made, of any name; and one that cannot be made is said once and is empty.
+TEST_F(PlatformFilesTest, ASaveFolderIsMadeInTheUsersDataFolderOrSaidOnceWhyNot) {
+#ifdef _WIN32
+    const char* variable = "APPDATA";
+#else
+    const char* variable = "XDG_DATA_HOME";
+#endif
+    const std::string absolute = fs::absolute(fs::u8path(root)).u8string();
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string data = absolute + "/" + name;
+        tb::Platform::setEnvironment(variable, data.c_str());
+        const std::string folder = tb::Platform::saveFolder("Star Hunt");
+        EXPECT_EQ(folder, data + "/Star Hunt");
+        EXPECT_TRUE(fs::is_directory(fs::u8path(folder)));
+        // A file written there is found again by its name.
+        std::FILE* best = tb::Platform::openFile(folder + "/best.txt", "w");
+        ASSERT_NE(best, nullptr);
+        std::fputs("42\n", best);
+        std::fclose(best);
+        EXPECT_EQ(readAll(folder + "/best.txt"), "42\n");
+    }
+    tb::LogManager& log = tb::LogManager::getInstance();
+    log.setFolder(root);
+    ASSERT_EQ(log.startUp(), 0);
+    // Under a file, no folder can be made; nor one named as a path.
+    const std::string file = absolute + "/a file";
+    std::ofstream(fs::u8path(file)) << "not a folder";
+    tb::Platform::setEnvironment(variable, file.c_str());
+    EXPECT_EQ(tb::Platform::saveFolder("Star Hunt"), "");
+    EXPECT_EQ(tb::Platform::saveFolder("Star Hunt"), "");
+    EXPECT_EQ(tb::Platform::saveFolder("../elsewhere"), "");
+    log.shutDown();
+    std::string text = readAll(root + "/Debugthrimble.log");
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    const auto count = [&](const std::string& part) {
+        std::size_t found = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos;
+             at = text.find(part, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("Message: No save folder for Star Hunt: " + file +
+                    "/Star Hunt cannot be made; nothing is saved\n"),
+              1u)
+        << text;
+    EXPECT_EQ(count("Message: No save folder for ../elsewhere: \"../elsewhere\" is not a folder's "
+                    "name; nothing is saved\n"),
+              1u)
+        << text;
 }
 
 } // namespace

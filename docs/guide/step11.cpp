@@ -19,21 +19,34 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 void populate();
 
-// The best score of every game played in this folder.
+// The best score of every game this user played, in the save folder the engine makes for the
+// game (~/.local/share/Hunt on Linux, %APPDATA%\Hunt on Windows); without one, none is kept.
+std::string bestFile() {
+    const std::string folder = tb::Platform::saveFolder("Hunt");
+    return folder.empty() ? "" : folder + "/best.txt";
+}
+
 int readBest() {
     int best = 0;
-    std::ifstream("best.txt") >> best;
+    if (std::FILE* file = tb::Platform::openFile(bestFile(), "r")) {
+        if (std::fscanf(file, "%d", &best) != 1)
+            best = 0;
+        std::fclose(file);
+    }
     return best;
 }
 
 void saveBest(int score) {
-    if (score > readBest())
-        std::ofstream("best.txt") << score << "\n";
+    if (score <= readBest())
+        return;
+    if (std::FILE* file = tb::Platform::openFile(bestFile(), "w")) {
+        std::fprintf(file, "%d\n", score);
+        std::fclose(file);
+    }
 }
 
 // Asked for by a key or by the clock, made by the ship at the next step: every object is marked

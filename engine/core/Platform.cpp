@@ -6,6 +6,8 @@
 // the quiet standard error. The system calls themselves are in posix/ and win32/.
 #include <thrimble/Platform.h>
 
+#include <thrimble/LogManager.h>
+
 #include "SystemCalls.h"
 
 #include <atomic>
@@ -128,6 +130,29 @@ std::string Platform::singleCopyNote(const std::string& path) {
 
 std::FILE* Platform::openFile(const std::string& path, const char* mode) {
     return system::openFile(path, mode);
+}
+
+std::string Platform::saveFolder(const std::string& game) {
+    // Said once a game: a player without a home folder plays on, without saving.
+    static std::string lastSaid;
+    const std::string data = system::userDataFolder();
+    std::string why;
+    if (game.empty() || game.find_first_of("/\\") != std::string::npos || game == "." ||
+        game == "..")
+        why = "\"" + game + "\" is not a folder's name";
+    else if (data.empty())
+        why = "the system names no folder for a user's data (HOME and XDG_DATA_HOME, or APPDATA)";
+    const std::string folder = why.empty() ? data + "/" + game : "";
+    if (why.empty() && system::makeFolders(folder))
+        return folder;
+    if (why.empty())
+        why = folder + " cannot be made";
+    if (lastSaid != game) {
+        lastSaid = game;
+        LogManager::getInstance().writeLog(10, "No save folder for %s: %s; nothing is saved\n",
+                                           game.c_str(), why.c_str());
+    }
+    return "";
 }
 
 const char* Platform::programName() {

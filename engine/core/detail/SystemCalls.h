@@ -45,6 +45,12 @@ std::string readStart(const std::string& path, std::size_t most);
 
 std::FILE* openFile(const std::string& path, const char* mode);
 
+// Where the user's programs keep their data (XDG_DATA_HOME, ~/.local/share, %APPDATA%); empty
+// when the system does not say.
+std::string userDataFolder();
+// Makes the folder and those above it; true when it is there afterwards.
+bool makeFolders(const std::string& path);
+
 const char* programName();
 
 // A function of the loaded OpenAL library by name; null when there is none.

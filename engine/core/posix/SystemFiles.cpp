@@ -5,6 +5,9 @@
 // the system's bytes, UTF-8 as the program keeps them.
 #include "SystemCalls.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -69,6 +72,23 @@ void restoreStandardError(int saved) {
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
     close(saved);
+}
+
+std::string userDataFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    // The XDG rule: a relative path there is to be ignored.
+    if (data && data[0] == '/')
+        return data;
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+        return "";
+    return std::string(home) + "/.local/share";
+}
+
+bool makeFolders(const std::string& path) {
+    std::error_code failed;
+    std::filesystem::create_directories(std::filesystem::u8path(path), failed);
+    return std::filesystem::is_directory(std::filesystem::u8path(path), failed);
 }
 
 } // namespace tb::system

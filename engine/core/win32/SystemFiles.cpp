@@ -10,6 +10,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace tb::system {
 
 namespace {
@@ -91,6 +94,18 @@ void restoreStandardError(int saved) {
     std::fflush(stderr);
     _dup2(saved, _fileno(stderr));
     _close(saved);
+}
+
+std::string userDataFolder() {
+    const wchar_t* roaming = _wgetenv(L"APPDATA");
+    return roaming && *roaming ? narrow(roaming) : "";
+}
+
+bool makeFolders(const std::string& path) {
+    std::error_code failed;
+    const std::filesystem::path folder(wide(path));
+    std::filesystem::create_directories(folder, failed);
+    return std::filesystem::is_directory(folder, failed);
 }
 
 } // namespace tb::system
