@@ -73,6 +73,8 @@ public:
     virtual std::string state() const = 0;
     // What a move of object n (or, for -1, of an unlisted object with the box) to t would meet.
     virtual std::vector<int> collisions(int n, const Box& box, Vector t) = 0;
+    // What stands in the box: the world's getObjectsInBox, or every listed object tested.
+    virtual std::vector<int> inBox(const Box& box) = 0;
 
     void heard(int receiver, const tb::Event* event, int first, int second, Vector at);
     void heardOut(int receiver);
@@ -489,6 +491,14 @@ public:
         return out;
     }
 
+    std::vector<int> inBox(const Box& box) override {
+        const tb::ObjectList found = world.getObjectsInBox(box);
+        std::vector<int> numbers;
+        for (int i = 0; i < found.getCount(); ++i)
+            numbers.push_back(Actor::numberOf(found[i]));
+        return numbers;
+    }
+
     std::vector<int> collisions(int n, const Box& box, Vector t) override {
         const tb::Object* mover = n >= 0 ? actors[n] : lens.get();
         if (n < 0)
@@ -680,6 +690,16 @@ public:
         return out;
     }
 
+    std::vector<int> inBox(const Box& box) override {
+        std::vector<int> found;
+        for (const int other : list) {
+            if (bodies[other].solidity != Solidity::Untouchable &&
+                tb::boxesOverlap(box, placed(bodies[other].box, bodies[other].position)))
+                found.push_back(other);
+        }
+        return found;
+    }
+
     std::vector<int> collisions(int n, const Box& box, Vector t) override {
         const Box moved = placed(n >= 0 ? bodies[n].box : box, t);
         std::vector<int> found;
@@ -783,6 +803,13 @@ TEST_F(WorldDifferentialTest, TheWorldAnswersAsTestingEveryListedObjectInListOrd
                     const Vector t = probes.position();
                     ASSERT_EQ(engine.collisions(n, box, t), model.collisions(n, box, t))
                         << "step " << step << ", probe " << probe;
+                    // The same place asked of the world directly, and a point of it.
+                    const Box query = placed(box, t);
+                    ASSERT_EQ(engine.inBox(query), model.inBox(query))
+                        << "step " << step << ", box " << probe;
+                    const Box point(t, 0, 0);
+                    ASSERT_EQ(engine.inBox(point), model.inBox(point))
+                        << "step " << step << ", point " << probe;
                 }
             }
             // The scenario did reach what it is for.

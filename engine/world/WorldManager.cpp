@@ -305,6 +305,16 @@ ObjectList WorldManager::getCollisions(const Object* object, Vector position) co
     return collisions;
 }
 
+ObjectList WorldManager::getObjectsInBox(Box box) const {
+    ObjectList found;
+    collisionIndex->collect(box, nullptr, found);
+    return found;
+}
+
+ObjectList WorldManager::getObjectsAt(Vector point) const {
+    return getObjectsInBox(Box(point, 0, 0));
+}
+
 int WorldManager::moveObject(Object* object, Vector position) {
     if (!object)
         return refuseNull("moveObject");

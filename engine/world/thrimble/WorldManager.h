@@ -75,6 +75,14 @@ public:
     // null object.
     ObjectList getCollisions(const Object* object, Vector position) const;
 
+    // What is here, answered by the world's index without a probe object: the listed objects
+    // that can be touched (not Untouchable) whose boxes, where they stand, overlap the box
+    // (edges touching count), in list order; those whose boxes hold the point; and whether none
+    // does. Nothing is sent to anyone.
+    ObjectList getObjectsInBox(Box box) const;
+    ObjectList getObjectsAt(Vector point) const;
+    bool isFree(Vector point) const { return getObjectsAt(point).isEmpty(); }
+
     // Moves every moving object by its velocity, then deletes the marked objects and those made
     // while the world was full. Objects marked or made by those destructors are deleted in the
     // same update, each once, in up to maxDeletionRounds rounds; what is still marked after them
