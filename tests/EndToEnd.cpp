@@ -535,6 +535,8 @@ std::vector<std::string> logMessages(const std::string& log, bool* wellFormed) {
 
 std::vector<int> lettersAtGameEnds(const std::vector<std::string>& messages) {
     static const std::regex refused(R"(OBJECT (\d+) NOT MARKED FOR DELETION SUCCESSFULLY\n)");
+    static const std::regex markedAlready(
+        R"(Object \d+ is marked for deletion already; it is deleted once, at the end of the pass\n)");
     const std::string& startScreen = startScreenLine;
     constexpr int countersAndPlayer = 4;
     std::vector<int> letters;
@@ -546,6 +548,9 @@ std::vector<int> lettersAtGameEnds(const std::vector<std::string>& messages) {
             ++block[std::stoi(match[1])];
             continue;
         }
+        // Each refusal says why on a line of its own, which belongs to the block.
+        if (std::regex_match(message, markedAlready))
+            continue;
         if (message == startScreen) {
             if (!firstStartScreen) {
                 int once = 0;

@@ -35,7 +35,12 @@ std::string readAll(const std::string& utf8Path) {
 
 class PlatformFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override { fs::remove_all(fs::u8path(root)); }
+    void SetUp() override {
+        // On Windows a lock this process still holds stays until it ends; a test after the
+        // lock's keeps out of its folder.
+        std::error_code held;
+        fs::remove_all(fs::u8path(root), held);
+    }
     void TearDown() override {
         tb::LogManager::getInstance().shutDown();
         tb::LogManager::getInstance().setFolder("");
@@ -136,7 +141,11 @@ TEST_F(PlatformFilesTest, ASaveFolderIsMadeInTheUsersDataFolderOrSaidOnceWhyNot)
 #else
     const char* variable = "XDG_DATA_HOME";
 #endif
-    const std::string absolute = fs::absolute(fs::u8path(root)).u8string();
+    // A folder of its own: on Windows the lock of the test before still holds a file in root.
+    const std::string saves = "platform-saves";
+    std::error_code stale;
+    fs::remove_all(fs::u8path(saves), stale);
+    const std::string absolute = fs::absolute(fs::u8path(saves)).u8string();
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const std::string data = absolute + "/" + name;
@@ -152,7 +161,7 @@ TEST_F(PlatformFilesTest, ASaveFolderIsMadeInTheUsersDataFolderOrSaidOnceWhyNot)
         EXPECT_EQ(readAll(folder + "/best.txt"), "42\n");
     }
     tb::LogManager& log = tb::LogManager::getInstance();
-    log.setFolder(root);
+    log.setFolder(saves);
     ASSERT_EQ(log.startUp(), 0);
     // Under a file, no folder can be made; nor one named as a path.
     const std::string file = absolute + "/a file";
@@ -162,7 +171,7 @@ TEST_F(PlatformFilesTest, ASaveFolderIsMadeInTheUsersDataFolderOrSaidOnceWhyNot)
     EXPECT_EQ(tb::Platform::saveFolder("Star Hunt"), "");
     EXPECT_EQ(tb::Platform::saveFolder("../elsewhere"), "");
     log.shutDown();
-    std::string text = readAll(root + "/Debugthrimble.log");
+    std::string text = readAll(saves + "/Debugthrimble.log");
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     const auto count = [&](const std::string& part) {
         std::size_t found = 0;

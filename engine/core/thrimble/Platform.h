@@ -91,9 +91,9 @@ public:
     static void withQuietStandardError(const std::function<void()>& action);
 
     // The folder where a game keeps what it saves (best scores, settings) for this user:
-    // XDG_DATA_HOME/GAME or ~/.local/share/GAME on Linux, %APPDATA%\GAME on Windows, made if
-    // it is not there. Empty, said once in the log, when it cannot be made: the game plays on
-    // without saving. `game` is the folder's name, as the game names itself.
+    // XDG_DATA_HOME/GAME or ~/.local/share/GAME on Linux, the folder GAME in %APPDATA% on Windows,
+    // made if it is not there. Empty, said once in the log, when it cannot be made: the game plays
+    // on without saving. `game` is the folder's name, as the game names itself.
     static std::string saveFolder(const std::string& game);
 
     // Test hooks: replace a source; an empty function restores the system's.
