@@ -154,7 +154,7 @@ TEST_F(PlatformFilesTest, ASaveFolderIsMadeInTheUsersDataFolderOrSaidOnceWhyNot)
         EXPECT_EQ(folder, data + "/Star Hunt");
         EXPECT_TRUE(fs::is_directory(fs::u8path(folder)));
         // A file written there is found again by its name.
-        std::FILE* best = tb::Platform::openFile(folder + "/best.txt", "w");
+        std::FILE* best = tb::Platform::openFile(folder + "/best.txt", "wb");
         ASSERT_NE(best, nullptr);
         std::fputs("42\n", best);
         std::fclose(best);
