@@ -68,6 +68,17 @@ public:
     static bool displayLost();
 
 private:
+    // The largest inside of the aspect that a room of that many pixels holds, on any desktop.
+    static sf::Vector2u largestOfAspect(long roomAcross, long roomDown, sf::Vector2u aspect) {
+        const long ax = static_cast<long>(aspect.x), ay = static_cast<long>(aspect.y);
+        long across = roomAcross, down = roomAcross * ay / ax;
+        if (down > roomDown) {
+            down = roomDown;
+            across = roomDown * ax / ay;
+        }
+        return sf::Vector2u(static_cast<unsigned>(across), static_cast<unsigned>(down));
+    }
+
     struct System;
     std::unique_ptr<System> system;
 };

@@ -174,15 +174,10 @@ bool DesktopWindow::largestFit(sf::Vector2u aspect, sf::Vector2u& size,
     const LONG roomDown = area.bottom - area.top - extraY;
     if (roomAcross <= 0 || roomDown <= 0)
         return false;
-    const LONG ax = static_cast<LONG>(aspect.x), ay = static_cast<LONG>(aspect.y);
-    LONG across = roomAcross, down = roomAcross * ay / ax;
-    if (down > roomDown) {
-        down = roomDown;
-        across = roomDown * ax / ay;
-    }
-    size = sf::Vector2u(static_cast<unsigned>(across), static_cast<unsigned>(down));
-    framePosition = sf::Vector2i(static_cast<int>(area.left + (roomAcross - across) / 2),
-                                 static_cast<int>(area.top + (roomDown - down) / 2));
+    size = largestOfAspect(roomAcross, roomDown, aspect);
+    framePosition =
+        sf::Vector2i(static_cast<int>(area.left + (roomAcross - static_cast<LONG>(size.x)) / 2),
+                     static_cast<int>(area.top + (roomDown - static_cast<LONG>(size.y)) / 2));
     return true;
 }
 

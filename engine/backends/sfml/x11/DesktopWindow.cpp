@@ -275,7 +275,7 @@ void DesktopWindow::setSizeHints(sf::Vector2u aspect, sf::Vector2u minimum) {
 
 bool DesktopWindow::largestFit(sf::Vector2u aspect, sf::Vector2u& size,
                                sf::Vector2i& framePosition) {
-    if (!system->display)
+    if (!system->display || aspect.x == 0 || aspect.y == 0)
         return false;
     long area[4] = {};
     if (!readCardinals(system->display, DefaultRootWindow(system->display), "_NET_WORKAREA", area,
@@ -291,16 +291,10 @@ bool DesktopWindow::largestFit(sf::Vector2u aspect, sf::Vector2u& size,
     const long roomDown = area[3] - frame[2] - frame[3];
     if (roomAcross <= 0 || roomDown <= 0)
         return false;
-    const long ax = static_cast<long>(aspect.x), ay = static_cast<long>(aspect.y);
-    long across = roomAcross, down = roomAcross * ay / ax;
-    if (down > roomDown) {
-        down = roomDown;
-        across = roomDown * ax / ay;
-    }
-    size = sf::Vector2u(static_cast<unsigned>(across), static_cast<unsigned>(down));
+    size = largestOfAspect(roomAcross, roomDown, aspect);
     framePosition =
-        sf::Vector2i(static_cast<int>(area[0] + (area[2] - across - frame[0] - frame[1]) / 2),
-                     static_cast<int>(area[1] + (area[3] - down - frame[2] - frame[3]) / 2));
+        sf::Vector2i(static_cast<int>(area[0] + (roomAcross - static_cast<long>(size.x)) / 2),
+                     static_cast<int>(area[1] + (roomDown - static_cast<long>(size.y)) / 2));
     return true;
 }
 
