@@ -232,6 +232,15 @@ TEST_F(SceneTest, BadCallsAreSaidOnceAndPlayGoesOn) {
              EXPECT_TRUE(playing().empty());
          },
          "Scene lost names music nosuch, which was never loaded; it plays without music\n"},
+        {"music whose file is missing, which the silent device too refuses",
+         [&] {
+             EXPECT_EQ(tb::ResourceManager::getInstance().loadMusic("missing.mp3", "gone"), -1);
+             game.changeScene(scene("cave", "gone", {"Bat"}));
+             game.runPasses(1);
+             EXPECT_EQ(listedTypes(), (std::vector<std::string>{"Bat"}));
+             EXPECT_TRUE(playing().empty());
+         },
+         "Scene cave names music gone, which was never loaded; it plays without music\n"},
         {"a scene asked for in place of one that waits",
          [&] {
              game.changeScene(scene("early", "", {"Early"}));
