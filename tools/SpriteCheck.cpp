@@ -189,9 +189,10 @@ void printUsage(std::ostream& out) {
            "bars. Every message the reader logs is shown with its line, and each fault is named\n"
            "by its line: a row of the wrong length, a frame without its \"end\" line, a header\n"
            "line that is no key (lines beginning with # are comments), a colour name the engine\n"
-           "does not know, a last line without its line feed, more frames declared than the\n"
-           "body holds, a line longer than 1 MiB (the reader stops there). A pipe may stand\n"
-           "for a file; at most 64 MiB of one are read.\n"
+           "does not know, more frames declared than the body holds, a line longer than 1 MiB\n"
+           "(the reader stops there). Files as editors save them read the same: with a\n"
+           "byte-order mark, with CR LF line ends, without a line feed after the last line.\n"
+           "A pipe may stand for a file; at most 64 MiB of one are read.\n"
            "\n"
            "Exit status: 0 when every file gives a sprite without problems, 1 when any does\n"
            "not, 2 when the checker cannot run.\n";
