@@ -144,7 +144,11 @@ TEST_F(SceneTest, AChangeKeepsTheKeptTypesAndSwitchesTheMusicAsTheSceneSays) {
         ASSERT_EQ(game.changeScene(scene("first", c.firstMusic, {"Wall", "Hero", "Score"})), 0);
         ASSERT_EQ(game.runPasses(1), 0);
         ASSERT_EQ(listedTypes(), (std::vector<std::string>{"Wall", "Hero", "Score"}));
-        const tb::ObjectList before = world.getAllObjects();
+        // By id: a deleted object's memory may well hold a new object of the next scene.
+        std::set<int> before;
+        const tb::ObjectList first = world.getAllObjects();
+        for (int i = 0; i < first.getCount(); ++i)
+            before.insert(first[i]->getId());
         ASSERT_EQ(game.changeScene(scene("next", c.nextMusic, {"Coin"}, c.keeps)), 0);
         ASSERT_EQ(game.runPasses(1), 0);
         EXPECT_EQ(listedTypes(), c.listed);
@@ -152,7 +156,7 @@ TEST_F(SceneTest, AChangeKeepsTheKeptTypesAndSwitchesTheMusicAsTheSceneSays) {
         // What stayed is the very object of the scene before, not a new one of its type.
         const tb::ObjectList after = world.getAllObjects();
         for (int i = 0; i < after.getCount(); ++i)
-            EXPECT_EQ(before.contains(after[i]), after[i]->getType() != "Coin");
+            EXPECT_EQ(before.count(after[i]->getId()) == 1, after[i]->getType() != "Coin");
         ASSERT_NE(game.getScene(), nullptr);
         EXPECT_EQ(game.getScene()->getName(), "next");
     }
