@@ -22,8 +22,10 @@
   // A browser whose storage hangs would hold the game back for ever: past this, it plays
   // without it.
   var loadLimitMs = 5000;
+  // loadMs: how long the load held main back, for whoever measures the page.
   var saves = Module.thrimbleSaves = {
-    root: root, state: "loading", problem: "", writes: 0, writing: false, again: false
+    root: root, state: "loading", problem: "", writes: 0, writing: false, again: false,
+    loadMs: 0
   };
 
   function refuse(problem) {
@@ -149,6 +151,7 @@
       return;
     }
     FS.mount(IDBFS, {}, root);
+    var began = Date.now();
     addRunDependency("thrimble-saves");
     var answered = false;
     var limit = setTimeout(function () {
@@ -162,6 +165,7 @@
         return;
       answered = true;
       clearTimeout(limit);
+      saves.loadMs = Date.now() - began;
       if (!error) {
         saves.state = "kept";
         watchChanges();
