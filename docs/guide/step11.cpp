@@ -24,7 +24,8 @@
 void populate();
 
 // The best score of every game this user played, in the save folder the engine makes for the
-// game (~/.local/share/Hunt on Linux, %APPDATA%\Hunt on Windows); without one, none is kept.
+// game (~/.local/share/Hunt on Linux, %APPDATA%\Hunt on Windows, the page's IndexedDB in a
+// browser); without one, none is kept.
 std::string bestFile() {
     const std::string folder = tb::Platform::saveFolder("Hunt");
     return folder.empty() ? "" : folder + "/best.txt";

@@ -142,6 +142,8 @@ std::string Platform::saveFolder(const std::string& game) {
         why = "\"" + game + "\" is not a folder's name";
     else if (data.empty())
         why = "the system names no folder for a user's data (HOME and XDG_DATA_HOME, or APPDATA)";
+    else
+        why = system::storageProblem(data);
     const std::string folder = why.empty() ? data + "/" + game : "";
     if (why.empty() && system::makeFolders(folder))
         return folder;

@@ -54,8 +54,11 @@ def serve(folder):
 class Page:
     """One Chromium with one page, driven by Selenium."""
 
-    def __init__(self, width=1600, height=1250, extra=()):
-        self.profile = tempfile.mkdtemp(prefix="thrimble-chromium-")
+    def __init__(self, width=1600, height=1250, extra=(), profile=None, prefs=None):
+        # A profile given is the caller's, kept after the browser ends, so that another
+        # Chromium may open what this one stored.
+        self.own_profile = profile is None
+        self.profile = profile or tempfile.mkdtemp(prefix="thrimble-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for argument in ["--headless=new", "--no-sandbox", "--disable-gpu-sandbox",
@@ -70,6 +73,8 @@ class Page:
             options.add_argument(argument)
         for argument in extra:
             options.add_argument(argument)
+        if prefs:
+            options.add_experimental_option("prefs", prefs)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         # chromedriver on a free port of its own.
         service = Service(CHROMEDRIVER, port=0)
@@ -85,7 +90,8 @@ class Page:
             self.driver.quit()
         finally:
             self.driver = None
-            shutil.rmtree(self.profile, ignore_errors=True)
+            if self.own_profile:
+                shutil.rmtree(self.profile, ignore_errors=True)
 
     def __enter__(self):
         return self

@@ -50,6 +50,10 @@ std::FILE* openFile(const std::string& path, const char* mode);
 std::string userDataFolder();
 // Makes the folder and those above it; true when it is there afterwards.
 bool makeFolders(const std::string& path);
+// Why files saved under `folder` would not outlive this run: where a system keeps only some of
+// its files (a browser's page keeps its save folders in IndexedDB, web/SystemStorage.cpp), or
+// refused to keep them. Empty where files last.
+std::string storageProblem(const std::string& folder);
 
 const char* programName();
 

@@ -91,4 +91,11 @@ bool makeFolders(const std::string& path) {
     return std::filesystem::is_directory(std::filesystem::u8path(path), failed);
 }
 
+// A browser's page is POSIX to emscripten, but keeps its files only where web/ says.
+#ifndef __EMSCRIPTEN__
+std::string storageProblem(const std::string&) {
+    return "";
+}
+#endif
+
 } // namespace tb::system

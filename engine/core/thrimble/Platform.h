@@ -92,8 +92,11 @@ public:
 
     // The folder where a game keeps what it saves (best scores, settings) for this user:
     // XDG_DATA_HOME/GAME or ~/.local/share/GAME on Linux, the folder GAME in %APPDATA% on Windows,
-    // made if it is not there. Empty, said once in the log, when it cannot be made: the game plays
-    // on without saving. `game` is the folder's name, as the game names itself.
+    // made if it is not there. In a browser, a folder of the page's file system that the browser
+    // keeps in IndexedDB for the page's site: loaded before main, written back each time a file
+    // in it is closed (and when the page is hidden). Empty, said once in the log, when it cannot
+    // be made or the browser refuses its storage: the game plays on without saving; a refusal
+    // later, at a write, is said once too. `game` is the folder's name, as the game names itself.
     static std::string saveFolder(const std::string& game);
 
     // Test hooks: replace a source; an empty function restores the system's.

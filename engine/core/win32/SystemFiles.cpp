@@ -108,4 +108,8 @@ bool makeFolders(const std::string& path) {
     return std::filesystem::is_directory(folder, failed);
 }
 
+std::string storageProblem(const std::string&) {
+    return "";
+}
+
 } // namespace tb::system
