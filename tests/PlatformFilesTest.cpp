@@ -202,8 +202,11 @@ TEST_F(PlatformFilesTest, DataMissingFromTheWorkingDirectoryIsFoundBesideTheProg
     const std::string beside = "platform-beside";
     std::error_code stale;
     fs::remove_all(program / beside, stale);
-    ASSERT_TRUE(fs::create_directories(fs::u8path(root)));
-    fs::current_path(fs::u8path(root));
+    // A folder of its own: on Windows the lock of an earlier test still holds a file in root.
+    const fs::path elsewhere = fs::absolute("platform-elsewhere");
+    fs::remove_all(elsewhere, stale);
+    ASSERT_TRUE(fs::create_directories(elsewhere));
+    fs::current_path(elsewhere);
     struct Case {
         std::string name;
         bool inWorkingDirectory;
@@ -248,6 +251,7 @@ TEST_F(PlatformFilesTest, DataMissingFromTheWorkingDirectoryIsFoundBesideTheProg
     EXPECT_EQ(tb::Platform::findData(""), "");
     fs::current_path(here);
     fs::remove_all(program / beside, stale);
+    fs::remove_all(elsewhere, stale);
 }
 
 TEST_F(PlatformFilesTest, AStateFolderIsMadeInTheUsersStateFolderOrIsEmpty) {
