@@ -466,6 +466,54 @@ TEST_F(EndToEndWineTest, BrokenFolderNoSoundDeviceAndAMissingSprite) {
     }
 }
 
+// A sprite file as Notepad saves it: a byte-order mark ("UTF-8 with BOM"), CR LF line ends and
+// no line end after the last line.
+std::string savedByNotepad(const std::string& text) {
+    std::string saved = "\xEF\xBB\xBF";
+    for (const char c : withoutCarriageReturns(text))
+        saved += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    while (saved.size() >= 2 && saved.compare(saved.size() - 2, 2, "\r\n") == 0)
+        saved.resize(saved.size() - 2);
+    return saved;
+}
+
+// Every sprite of the game saved again in Notepad, one of them without its colour line: the
+// game reads them all, draws its start screen from them, and the log says nothing of them.
+TEST_F(EndToEndWineTest, SpritesSavedByNotepadAreReadAsTheyAre) {
+    ASSERT_TRUE(x.running());
+    WineRun run("notepad-sprites");
+    ASSERT_TRUE(run.ready());
+    int saved = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(run.gameFolder() / "Sprites")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".txt")
+            continue;
+        std::string text = withoutCarriageReturns(readAll(entry.path()));
+        if (entry.path().filename() == "E7.txt")
+            text = std::regex_replace(text, std::regex("color [a-z]+\n"), "");
+        std::ofstream(entry.path(), std::ios::binary) << savedByNotepad(text);
+        ++saved;
+    }
+    ASSERT_EQ(saved, 52);
+    ASSERT_EQ(readAll(run.gameFolder() / "Sprites" / "Enemy Sprites" / "E7.txt").find("color"),
+              std::string::npos);
+    Game& game = run.start({{"SDL_AUDIODRIVER", "dummy"}});
+    const Window window = Window::find(120);
+    ASSERT_TRUE(window.found());
+    ASSERT_TRUE(window.placeAndFocus());
+    ASSERT_TRUE(window.waitFor(showsStartScreen, 60)) << run.log();
+    ASSERT_TRUE(keyPress("Escape"));
+    const std::optional<int> status = game.waitForExit(60);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    bool wellFormed = false;
+    const std::vector<std::string> messages = logMessages(run.log(), &wellFormed);
+    EXPECT_TRUE(wellFormed) << run.log();
+    EXPECT_TRUE(logHas(messages, "LOG MANAGER STARTED\n")) << run.log();
+    // Whatever a sprite file gives the log begins so; nothing here does.
+    for (const std::string& message : messages)
+        EXPECT_FALSE(message.rfind("Error", 0) == 0 || message.rfind("Unable", 0) == 0) << message;
+}
+
 // What a console shows, without its control sequences (the cursor hidden and shown, the title)
 // and carriage returns.
 std::string consoleText(const std::string& raw) {

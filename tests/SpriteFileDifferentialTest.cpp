@@ -57,13 +57,15 @@ public:
         : in(in), label(std::move(label)), size(size), fileName(std::move(fileName)) {}
 
     PlainResult read() {
+        skipByteOrderMark();
         std::list<std::string> header = readSection("HEADER");
         const int frames = findIntKey(header, "frames");
         const int width = findIntKey(header, "width");
         const int height = findIntKey(header, "height");
         const int slowdown = findIntKey(header, "slowdown");
         int transparency = findIntKey(header, "transparency");
-        std::string colorName = findColorKey(header);
+        // Without a colour line the sprite is white, silently.
+        std::string colorName = findColorKey(header).value_or("white");
         const int colorLine = colorLineNumber;
         const long long most = size >= 0 ? size / 4 : std::numeric_limits<long long>::max();
         if (frames == -1) {
@@ -124,6 +126,18 @@ public:
 private:
     void say(std::string message) { result.messages.push_back(std::move(message)); }
 
+    // The three bytes of a byte-order mark at the very start belong to no line.
+    void skipByteOrderMark() {
+        char start[3] = {};
+        in.read(start, sizeof start);
+        if (in.gcount() == 3 && std::string(start, 3) == "\xEF\xBB\xBF") {
+            bytesRead += 3;
+            return;
+        }
+        in.clear();
+        in.seekg(0);
+    }
+
     bool fits(int frames, long long most) {
         if (frames >= 0 && frames <= most)
             return true;
@@ -136,9 +150,10 @@ private:
         std::string line;
         std::getline(in, line);
         ++lineNumber;
-        if (!in.fail())
+        // A last line is a line whether a line feed ends it or the end of the file does.
+        const bool ended = !in.fail();
+        if (ended)
             bytesRead += static_cast<long long>(line.size()) + (in.eof() ? 0 : 1);
-        const bool ended = in.good();
         if (ended && !line.empty() && line.back() == '\r')
             line.pop_back();
         // Even a carriage return after them would leave too many characters.
@@ -188,7 +203,7 @@ private:
         return -1;
     }
 
-    std::string findColorKey(std::list<std::string>& lines) {
+    std::optional<std::string> findColorKey(std::list<std::string>& lines) {
         auto number = lineNumbers.begin();
         for (auto line = lines.begin(); line != lines.end(); ++line, ++number) {
             if (line->compare(0, 6, "color ") != 0)
@@ -198,8 +213,7 @@ private:
             lines.erase(line);
             return name;
         }
-        say("Unable to find token color \n");
-        return "";
+        return std::nullopt;
     }
 
     std::string nextFrame(std::list<std::string>& lines, int width, int height, bool& whole) {
@@ -333,15 +347,32 @@ private:
         return text;
     }
 
-    // Now and then a byte-order mark, a lost last line feed or a cut-off file.
+    // Now and then saved as Notepad saves (CR LF line ends, a byte-order mark, no line feed
+    // after the last line, each on its own), a byte-order mark twice over, or a cut-off file.
     std::string damaged(std::string text) {
-        if (chance(0.03))
+        if (chance(0.15))
+            text = withCarriageReturns(text);
+        if (chance(0.15))
             text = "\xEF\xBB\xBF" + text;
-        if (chance(0.08) && !text.empty())
+        if (chance(0.01))
+            text = "\xEF\xBB\xBF" + text;
+        if (chance(0.15) && !text.empty() && text.back() == '\n')
+            text.pop_back();
+        if (chance(0.02) && !text.empty() && text.back() == '\r')
             text.pop_back();
         if (chance(0.05))
             text.resize(std::uniform_int_distribution<std::size_t>(0, text.size())(random));
         return text;
+    }
+
+    static std::string withCarriageReturns(const std::string& text) {
+        std::string ended;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r'))
+                ended += '\r';
+            ended += text[at];
+        }
+        return ended;
     }
 
     std::mt19937 random;
@@ -389,8 +420,12 @@ struct Coverage {
     int sprites = 0;
     int drawnFrames = 0;
     int emptyFrames = 0;
+    // Files saved in each of the ways Notepad saves them that gave a drawn frame.
+    int drawnWithMark = 0;
+    int drawnWithCarriageReturns = 0;
+    int drawnWithoutLastFeed = 0;
 
-    void count(const PlainResult& plain) {
+    void count(const std::string& bytes, const PlainResult& plain) {
         for (const std::string& message : plain.messages)
             messageKinds.insert(message.substr(0, message.find_first_of("-0123456789(\"")));
         if (!plain.sprite)
@@ -398,6 +433,13 @@ struct Coverage {
         ++sprites;
         for (const std::string& frame : plain.sprite->frames)
             ++(frame.empty() ? emptyFrames : drawnFrames);
+        const auto drawn = [](const std::string& frame) { return !frame.empty(); };
+        if (std::none_of(plain.sprite->frames.begin(), plain.sprite->frames.end(), drawn))
+            return;
+        drawnWithMark += bytes.rfind("\xEF\xBB\xBF<HEADER>", 0) == 0 ? 1 : 0;
+        drawnWithCarriageReturns +=
+            bytes.find("</HEADER>\r\n<BODY>\r\n") != std::string::npos ? 1 : 0;
+        drawnWithoutLastFeed += !bytes.empty() && bytes.back() != '\n' ? 1 : 0;
     }
 };
 
@@ -411,7 +453,7 @@ TEST(SpriteFileDifferentialTest, RandomFilesReadAsThePlainRulesReadThem) {
         // As a file, whose size is known before it is read, and as a pipe, whose is not.
         for (const long long known : {size, -1LL}) {
             const PlainResult plain = plainReading(bytes, known);
-            coverage.count(plain);
+            coverage.count(bytes, plain);
             expectSame(parsed(bytes, known, Detail::Messages), plain);
             expectSame(parsed(bytes, known, Detail::Explained), plain);
         }
@@ -424,7 +466,6 @@ TEST(SpriteFileDifferentialTest, RandomFilesReadAsThePlainRulesReadThem) {
         "Error reading data ending with delimiter HEADER\n",
         "Error reading data beginning with delimiter BODY\n",
         "Error reading data ending with delimiter BODY\n",
-        "Unable to find token color \n",
         "Error: Filed to parse frame count of sprite with label label\n",
         "Error: Filed to parse slowdown of sprite with label label\n",
         "Error: Failed to parse width of sprite with label label\n",
@@ -442,6 +483,9 @@ TEST(SpriteFileDifferentialTest, RandomFilesReadAsThePlainRulesReadThem) {
     EXPECT_GT(coverage.sprites, 2000);
     EXPECT_GT(coverage.drawnFrames, 1000);
     EXPECT_GT(coverage.emptyFrames, 1000);
+    EXPECT_GT(coverage.drawnWithMark, 50);
+    EXPECT_GT(coverage.drawnWithCarriageReturns, 50);
+    EXPECT_GT(coverage.drawnWithoutLastFeed, 50);
 }
 
 // The same through the resource manager and real files: its log holds exactly the messages.

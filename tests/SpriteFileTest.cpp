@@ -171,7 +171,6 @@ std::string paddedSprite(int frames, std::size_t bytes) {
     return text;
 }
 
-const std::string noColor = "Unable to find token color \n";
 const std::string rowOfNothing = "Error matching frame, expected: 3, recevied: 0\n";
 
 // The one message for the declared frames that the body did not hold.
@@ -203,9 +202,9 @@ std::string emptyBodyOfSize(int frames, std::size_t bytes) {
 
 std::vector<SpriteFileCase> cases() {
     const auto badFirstLine = [](const std::string& label) {
-        return std::vector<std::string>{
-            "Error reading data beginning with delimiter HEADER\n", noColor,
-            "Error: Filed to parse frame count of sprite with label " + label + "\n"};
+        return std::vector<std::string>{"Error reading data beginning with delimiter HEADER\n",
+                                        "Error: Filed to parse frame count of sprite with label " +
+                                            label + "\n"};
     };
     ExpectedSprite transparent0 = exampleSprite;
     transparent0.transparency = 0;
@@ -225,13 +224,14 @@ std::vector<SpriteFileCase> cases() {
          {},
          exampleSprite,
          true},
-        {"ByteOrderMark", "bom.txt", "", badFirstLine("ByteOrderMark"), std::nullopt, true},
+        // Saved as "UTF-8 with BOM": the mark is no part of the first line.
+        {"ByteOrderMark", "bom.txt", "", {}, exampleSprite, true},
         {"TrailingBlankOnFirstLine", "trailing-blank.txt", "",
          badFirstLine("TrailingBlankOnFirstLine"), std::nullopt},
         {"EmptyLineInHeader",
          "",
          replaced(example, "width 3\n", "width 3\n\n"),
-         {"Error reading data ending with delimiter HEADER\n", noColor,
+         {"Error reading data ending with delimiter HEADER\n",
           "Error: Filed to parse frame count of sprite with label EmptyLineInHeader\n"},
          std::nullopt},
         // The first frame fails on the first row without taking it, and so would every later
@@ -273,24 +273,22 @@ std::vector<SpriteFileCase> cases() {
          {"Error: Unknown color \"orange\" at line 5 of sprite file ColorUnknown.txt, drawn "
           "white\n"},
          undefined},
-        {"ColorMissing",
-         "",
-         exampleWith("color red", ""),
-         {noColor, "Error: Failed to parse color of sprite with label ColorMissing, set to "
-                   "default color white\n"},
-         white},
+        // The colour is optional: left out, it is white, and that is no error.
+        {"ColorMissing", "", exampleWith("color red", ""), {}, white},
         {"ColorEmpty",
          "",
          exampleWith("color red", "color "),
          {"Error: Failed to parse color of sprite with label ColorEmpty, set to default color "
           "white\n"},
          white},
+        // The end of the file ends the last line as a line feed would.
+        {"LastLineWithoutLineFeed", "no-final-lf.txt", "", {}, exampleSprite, true},
         // A body that could not be read holds no frame.
-        {"LastLineWithoutLineFeed",
-         "no-final-lf.txt",
+        {"EndsInsideTheBody",
          "",
+         replaced(example, "X#X\nend\n</BODY>\n", "X#X"),
          {"Error getting line\n", "Error reading data ending with delimiter BODY\n",
-          beyondBody("LastLineWithoutLineFeed", 2, 0)},
+          beyondBody("EndsInsideTheBody", 2, 0)},
          exampleSpriteWith({}),
          true},
         {"BlankLineBeforeBody",
@@ -430,7 +428,7 @@ std::vector<SpriteFileCase> cases() {
                     "",
                     replaced(example, "<HEADER>\n", "<HEADER>\n#-" + longest + "\n"),
                     {tooLong(2, "HeaderLineLongerThanAnyLine.txt"),
-                     "Error reading data ending with delimiter HEADER\n", noColor,
+                     "Error reading data ending with delimiter HEADER\n",
                      "Error: Filed to parse frame count of sprite with label "
                      "HeaderLineLongerThanAnyLine\n"},
                     std::nullopt});
@@ -441,6 +439,117 @@ std::vector<SpriteFileCase> cases() {
                      "Error reading data ending with delimiter BODY\n",
                      beyondBody("RowLongerThanAnyLine", 2, 0)},
                     exampleSpriteWith({})});
+    return rows;
+}
+
+// How Notepad saves a file: CR LF line ends, a byte-order mark when saved as "UTF-8 with BOM",
+// and no line end after the last line unless one was typed.
+struct NotepadSaving {
+    bool mark;
+    bool carriageReturns;
+    bool lastLineEnded;
+};
+
+std::string savedAs(const std::string& text, NotepadSaving saving) {
+    std::string bytes = saving.mark ? "\xEF\xBB\xBF" : "";
+    for (const char c : text) {
+        if (c == '\n' && saving.carriageReturns)
+            bytes += '\r';
+        bytes += c;
+    }
+    if (saving.lastLineEnded)
+        return bytes;
+    bytes.pop_back();
+    if (saving.carriageReturns)
+        bytes.pop_back();
+    return bytes;
+}
+
+// Sprite files as Notepad saves them, written byte for byte: each way reads as the file with
+// line feeds alone does, good files and faulty ones alike.
+std::vector<SpriteFileCase> notepadCases() {
+    std::vector<SpriteFileCase> rows;
+    for (const bool mark : {false, true})
+        for (const bool carriageReturns : {false, true})
+            for (const bool lastLineEnded : {false, true}) {
+                const NotepadSaving saving{mark, carriageReturns, lastLineEnded};
+                if (!mark && !carriageReturns && lastLineEnded)
+                    continue;
+                const std::string name = std::string(mark ? "Mark" : "NoMark") +
+                                         (carriageReturns ? "CrLf" : "Lf") +
+                                         (lastLineEnded ? "LastLineEnded" : "LastLineOpen");
+                rows.push_back({name, "", savedAs(example, saving), {}, exampleSprite, true});
+            }
+    const NotepadSaving notepad{true, true, false};
+    ExpectedSprite white = exampleSprite;
+    white.color = tb::Color::White;
+    rows.push_back({"NotepadWithoutColor",
+                    "",
+                    savedAs(exampleWith("color red", ""), notepad),
+                    {},
+                    white,
+                    true});
+    // The faults are still faults, said as they are in any other file.
+    rows.push_back({"NotepadEmptyColor",
+                    "",
+                    savedAs(exampleWith("color red", "color "), notepad),
+                    {"Error: Failed to parse color of sprite with label NotepadEmptyColor, set "
+                     "to default color white\n"},
+                    white,
+                    true});
+    rows.push_back({"NotepadShortRow",
+                    "",
+                    savedAs(replaced(example, "O#O\n", "O#\n"), notepad),
+                    {"Error matching frame, expected: 3, recevied: 2\n",
+                     "Error matching frame, expected: 3, recevied: 2\n"},
+                    exampleSpriteWith({"", ""}),
+                    true});
+    rows.push_back({"NotepadEndsInsideTheBody",
+                    "",
+                    savedAs(replaced(example, "end\n</BODY>\n", ""), notepad),
+                    {"Error getting line\n", "Error reading data ending with delimiter BODY\n",
+                     beyondBody("NotepadEndsInsideTheBody", 2, 0)},
+                    exampleSpriteWith({}),
+                    true});
+    // Only the mark that begins the file is skipped: a second one, as when two files saved with
+    // one are joined, stands before the opening line.
+    rows.push_back({"MarkTwice",
+                    "",
+                    "\xEF\xBB\xBF" + savedAs(example, notepad),
+                    {"Error reading data beginning with delimiter HEADER\n",
+                     "Error: Filed to parse frame count of sprite with label MarkTwice\n"},
+                    std::nullopt,
+                    true});
+    rows.push_back({"MarkBeforeTheBody",
+                    "",
+                    replaced(example, "<BODY>", "\xEF\xBB\xBF<BODY>"),
+                    {"Error reading data beginning with delimiter BODY\n",
+                     beyondBody("MarkBeforeTheBody", 2, 0)},
+                    exampleSpriteWith({}),
+                    true});
+    // A new file saved with nothing typed: the mark alone, which is an empty file.
+    rows.push_back({"MarkAlone",
+                    "",
+                    "\xEF\xBB\xBF",
+                    {"Error getting line\n", "Error reading data beginning with delimiter HEADER\n",
+                     "Error: Filed to parse frame count of sprite with label MarkAlone\n"},
+                    std::nullopt,
+                    true});
+    // Part of a mark is no mark: those bytes stay on the first line.
+    rows.push_back({"MarkCutShort",
+                    "",
+                    "\xEF\xBB" + example,
+                    {"Error reading data beginning with delimiter HEADER\n",
+                     "Error: Filed to parse frame count of sprite with label MarkCutShort\n"},
+                    std::nullopt,
+                    true});
+    // A lone carriage return at the very end is the last line's end too.
+    rows.push_back({"LastLineEndsInCarriageReturn",
+                    "",
+                    example.substr(0, example.size() - 1) + "\r",
+                    {},
+                    exampleSprite,
+                    true});
     return rows;
 }
 
@@ -509,9 +618,10 @@ class SpriteFilePipeTest : public SpriteFileTest {};
 
 std::vector<SpriteFileCase> pipeCases() {
     std::vector<SpriteFileCase> rows;
-    for (const SpriteFileCase& row : cases())
-        if (row.sameThroughPipe)
-            rows.push_back(row);
+    for (const std::vector<SpriteFileCase>& table : {cases(), notepadCases()})
+        for (const SpriteFileCase& row : table)
+            if (row.sameThroughPipe)
+                rows.push_back(row);
     return rows;
 }
 
@@ -582,15 +692,16 @@ TEST_F(SpriteFileTest, AnEndlessLineEndsTheReadingAtTheLongestLine) {
     EXPECT_EQ(loadWithin("/dev/zero", "zero", std::chrono::seconds(20)), -1);
     EXPECT_LT(peakKilobytes() - peakBefore, 64 * 1024);
     EXPECT_EQ(resources.getSprite("zero"), nullptr);
-    EXPECT_EQ(
-        testsupport::readLogMessages(),
-        (std::vector<std::string>{"LOG MANAGER STARTED\n", tooLong(1, "/dev/zero"),
-                                  "Error reading data beginning with delimiter HEADER\n", noColor,
-                                  "Error: Filed to parse frame count of sprite with label "
-                                  "zero\n"}));
+    EXPECT_EQ(testsupport::readLogMessages(),
+              (std::vector<std::string>{"LOG MANAGER STARTED\n", tooLong(1, "/dev/zero"),
+                                        "Error reading data beginning with delimiter HEADER\n",
+                                        "Error: Filed to parse frame count of sprite with label "
+                                        "zero\n"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SpriteFileTest, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(NotepadFiles, SpriteFileTest, ::testing::ValuesIn(notepadCases()),
                          [](const auto& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Pipes, SpriteFilePipeTest, ::testing::ValuesIn(pipeCases()),
                          [](const auto& info) { return info.param.name; });

@@ -59,10 +59,18 @@ std::string readAll(const fs::path& path, bool& cut) {
     return bytes;
 }
 
+// A byte-order mark that begins a file is no part of its first line, as the reader skips it.
+std::size_t markLength(const char* bytes, std::size_t size) {
+    const char mark[] = "\xEF\xBB\xBF";
+    return size >= 3 && std::equal(mark, mark + 3, bytes) ? 3 : 0;
+}
+
 // Lines of bytes, a last one without its line feed included.
 int lineCount(const std::string& bytes) {
-    const auto feeds = std::count(bytes.begin(), bytes.end(), '\n');
-    const bool cutShort = !bytes.empty() && bytes.back() != '\n';
+    const auto start =
+        bytes.begin() + static_cast<std::ptrdiff_t>(markLength(bytes.data(), bytes.size()));
+    const auto feeds = std::count(start, bytes.end(), '\n');
+    const bool cutShort = start != bytes.end() && bytes.back() != '\n';
     return static_cast<int>(feeds) + (cutShort ? 1 : 0);
 }
 
@@ -71,9 +79,14 @@ int lineCount(std::istream& in) {
     long long lines = 0;
     char last = '\n';
     char chunk[1 << 16];
+    bool first = true;
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        const auto got = in.gcount();
-        lines += std::count(chunk, chunk + got, '\n');
+        const auto got = static_cast<std::size_t>(in.gcount());
+        const std::size_t skip = first ? markLength(chunk, got) : 0;
+        first = false;
+        if (got == skip)
+            continue;
+        lines += std::count(chunk + skip, chunk + got, '\n');
         last = chunk[got - 1];
     }
     return static_cast<int>(lines + (last != '\n' ? 1 : 0));
@@ -189,9 +202,10 @@ void printUsage(std::ostream& out) {
            "bars. Every message the reader logs is shown with its line, and each fault is named\n"
            "by its line: a row of the wrong length, a frame without its \"end\" line, a header\n"
            "line that is no key (lines beginning with # are comments), a colour name the engine\n"
-           "does not know, a last line without its line feed, more frames declared than the\n"
-           "body holds, a line longer than 1 MiB (the reader stops there). A pipe may stand\n"
-           "for a file; at most 64 MiB of one are read.\n"
+           "does not know, more frames declared than the body holds, a line longer than 1 MiB\n"
+           "(the reader stops there). Files as editors save them read the same: with a\n"
+           "byte-order mark, with CR LF line ends, without a line feed after the last line.\n"
+           "A pipe may stand for a file; at most 64 MiB of one are read.\n"
            "\n"
            "Exit status: 0 when every file gives a sprite without problems, 1 when any does\n"
            "not, 2 when the checker cannot run.\n";

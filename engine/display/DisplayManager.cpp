@@ -176,8 +176,9 @@ int DisplayManager::setIcon(int width, int height, std::vector<std::uint8_t> rgb
     const bool sized = width > 0 && height > 0 && width <= 4096 && height <= 4096;
     if (!sized || rgbaPixels.size() != static_cast<std::size_t>(width) * height * 4) {
         LogManager::getInstance().writeLog(
-            3, "Window icon refused: %d by %d pixels need %lld bytes, %zu were given\n", width,
-            height, sized ? 4LL * width * height : 0LL, rgbaPixels.size());
+            3, "Window icon refused: %d by %d pixels need %lld bytes, %llu were given\n", width,
+            height, sized ? 4LL * width * height : 0LL,
+            static_cast<unsigned long long>(rgbaPixels.size()));
         return -1;
     }
     icon = std::make_unique<detail::WindowIcon>();

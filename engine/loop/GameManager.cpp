@@ -18,6 +18,7 @@
 #include <thrimble/Recorder.h>
 #include <thrimble/Replayer.h>
 #include <thrimble/ResourceManager.h>
+#include <thrimble/Scene.h>
 #include <thrimble/WorldManager.h>
 
 #include <algorithm>
@@ -115,6 +116,10 @@ void GameManager::shutDown() {
         LogManager::getInstance().writeLog(1, "Recorded %ld passes into %s\n",
                                            recorder->getPassCount(), recorder->getPath().c_str());
     WorldManager::getInstance().shutDown();
+    // The scenes own no object, so they go after the world, the next game starting without one.
+    scene.reset();
+    askedScene.reset();
+    sceneMusic.clear();
     ResourceManager::getInstance().shutDown();
     InputManager::getInstance().shutDown();
     DisplayManager::getInstance().shutDown();
@@ -211,6 +216,8 @@ void GameManager::pass(Clock& clock) {
     clock.restart();
     // A pass is paused whole or not at all, so that a game goes on exactly where it stood.
     const bool frozen = paused;
+    if (!frozen)
+        beginAskedScene();
     const EventStep step;
     if (!frozen) {
         world.broadcastEvent(&step);
@@ -452,6 +459,66 @@ void GameManager::countTimers() {
         const EventTimer event(timer.name);
         deliverEvent(timer.object, &event);
     }
+}
+
+int GameManager::changeScene(std::unique_ptr<Scene> next) {
+    LogManager& log = LogManager::getInstance();
+    if (!next) {
+        if (!nullSceneSaid)
+            log.writeLog(3, "changeScene was given no scene; the scene on stays\n");
+        nullSceneSaid = true;
+        return -1;
+    }
+    if (askedScene && !sceneReplacedSaid) {
+        log.writeLog(3, "Scene %s is asked for before %s has begun, and takes its place\n",
+                     next->getName().c_str(), askedScene->getName().c_str());
+        sceneReplacedSaid = true;
+    }
+    askedScene = std::move(next);
+    return 0;
+}
+
+void GameManager::beginAskedScene() {
+    if (!askedScene)
+        return;
+    WorldManager& world = WorldManager::getInstance();
+    const ObjectList all = world.getAllObjects();
+    ObjectList keep;
+    for (int i = 0; i < all.getCount(); ++i) {
+        if (askedScene->keeps(*all[i]))
+            keep.insert(all[i]);
+    }
+    // No handler runs between passes, so the old scene's objects can go now, the world's usual
+    // way, and never meet the new scene's.
+    world.markAllForDeleteExcept(keep);
+    world.deleteMarked();
+    scene = std::move(askedScene);
+    LogManager::getInstance().writeLog(1, "Scene %s begins, objects kept: %d\n",
+                                       scene->getName().c_str(), keep.getCount());
+    playSceneMusic(*scene);
+    scene->enter();
+}
+
+void GameManager::playSceneMusic(const Scene& next) {
+    ResourceManager& resources = ResourceManager::getInstance();
+    const std::string& label = next.getMusic();
+    if (!sceneMusic.empty() && sceneMusic != label)
+        resources.stopMusic(sceneMusic);
+    sceneMusic.clear();
+    if (label.empty())
+        return;
+    if (!resources.findMusic(label)) {
+        if (unknownSceneMusicSaid.insert(label).second)
+            LogManager::getInstance().writeLog(
+                3, "Scene %s names music %s, which was never loaded; it plays without music\n",
+                next.getName().c_str(), label.c_str());
+        return;
+    }
+    sceneMusic = label;
+    if (resources.isMusicPlaying(label))
+        return;
+    resources.setMusicLoop(label, true);
+    resources.playMusic(label);
 }
 
 void GameManager::setGameOver() {

@@ -80,8 +80,10 @@ struct Line {
     std::string text;       // its first characters, without the line feed and one carriage return
     long long length = 0;   // of the whole line, counted the same way
     bool extracted = false; // anything at all was taken from the file, a line feed at least
-    bool good = false;      // ended by a line feed; the reader loses a line without one
-    bool tooLong = false;   // longer than any line may be: the reader stopped inside it
+    // A line the reader gets: ended by a line feed, or by the end of the file, as editors such
+    // as Notepad leave the last line.
+    bool good = false;
+    bool tooLong = false; // longer than any line may be: the reader stopped inside it
 
     bool is(const std::string& token) const {
         return good && length == static_cast<long long>(token.size()) && text == token;
@@ -96,9 +98,12 @@ public:
     explicit LineSource(std::istream& in) : buffer(in.rdbuf()) {}
 
     Line next(std::size_t keep) {
+        if (lineNumber == 0)
+            skipByteOrderMark();
         Line line;
         line.number = ++lineNumber;
         char last = 0;
+        bool fed = false;
         while (at < end || refill()) {
             line.extracted = true;
             const char* const start = chunk + at;
@@ -116,7 +121,7 @@ public:
             at += count;
             if (feed) {
                 ++at;
-                line.good = true;
+                fed = true;
                 break;
             }
             // Past the longest line even if a carriage return came next.
@@ -125,9 +130,10 @@ public:
                 break;
             }
         }
+        line.good = line.extracted && !line.tooLong;
         if (line.extracted) {
             ++linesRead;
-            bytesRead += line.length + (line.good ? 1 : 0);
+            bytesRead += line.length + (fed ? 1 : 0);
         }
         if (last == '\r' && !line.tooLong) {
             --line.length;
@@ -145,6 +151,28 @@ public:
     long long bytesRead = 0;
 
 private:
+    // Notepad saves "UTF-8 with BOM" with three bytes before the first line that belong to no
+    // line. Only matching bytes are taken, so that a file beginning with one or two of them
+    // still has them in its first line.
+    void skipByteOrderMark() {
+        using traits = std::char_traits<char>;
+        try {
+            while (buffer && end < byteOrderMark.size()) {
+                const traits::int_type next = buffer->sgetc();
+                if (traits::eq_int_type(next, traits::eof()) ||
+                    traits::to_char_type(next) != byteOrderMark[end])
+                    break;
+                chunk[end++] = traits::to_char_type(buffer->sbumpc());
+            }
+        } catch (...) {
+            buffer = nullptr;
+        }
+        if (end < byteOrderMark.size())
+            return;
+        bytesRead += static_cast<long long>(end);
+        end = 0;
+    }
+
     // Nothing more is taken from the file: to the reader it ends inside this line.
     void stop(Line& line) {
         line.tooLong = true;
@@ -478,13 +506,8 @@ private:
         return std::atoi(value.size() > 1 ? value.c_str() + 1 : "");
     }
 
-    std::string findColorKey() {
-        if (!keys[ColorName]) {
-            message(0, formatted("Unable to find token %s\n", keyNames[ColorName].c_str()));
-            return "";
-        }
-        return valueOf(ColorName);
-    }
+    // The colour is optional: without its line the sprite is white, and nothing is said.
+    std::string findColorKey() const { return keys[ColorName] ? valueOf(ColorName) : "white"; }
 
     int keyLine(Key key) const { return keys[key] ? keys[key]->number : 0; }
 
@@ -621,22 +644,20 @@ private:
                                    "reader stops there");
             return;
         }
-        if (!line.good) {
-            fault(line.number, "the last line, " + inQuotes(line.text) +
-                                   ", has no line feed at its end, and the reader loses a line "
-                                   "without one: end the file with a line feed");
-            return;
-        }
         if (!opening) {
             fault(line.number, "an empty line inside the " + section +
                                    ": the reader drops the whole " + section + " there");
             return;
         }
-        const bool marked = line.number == 1 && startsWith(line.text, byteOrderMark);
+        // One at the very start of the file is skipped; this is another, as when files saved
+        // with one are joined.
+        const bool marked = startsWith(line.text, byteOrderMark);
         std::string text = inQuotes(marked ? line.text.substr(byteOrderMark.size()) : line.text) +
                            " stands where " + inQuotes(openingLine) + " must, alone on its line";
         if (marked)
-            text += ", but the file begins with a byte-order mark (saved as \"UTF-8 with BOM\")";
+            text +=
+                ", but a byte-order mark stands before it: only the one that begins the file is "
+                "skipped";
         else if (startsWith(line.text, openingLine))
             text += "; something follows it on the line";
         else if (line.text.empty())

@@ -365,6 +365,10 @@ void WorldManager::update() {
     deleteDoomed();
 }
 
+void WorldManager::deleteMarked() {
+    deleteDoomed();
+}
+
 bool WorldManager::isDoomed(const Object* object) const {
     return std::find(deleteList.begin(), deleteList.end(), object) != deleteList.end() ||
            std::find(refusedObjects.begin(), refusedObjects.end(), object) != refusedObjects.end();

@@ -3,7 +3,7 @@
 
 #include "GemCounter.h"
 
-#include <thrimble/EventStep.h>
+#include <thrimble/EventTimer.h>
 #include <thrimble/GameManager.h>
 
 #include <cstdio>
@@ -22,10 +22,10 @@ GemCounter::GemCounter(int gemsInRoom) : total(gemsInRoom) {
 }
 
 int GemCounter::eventHandler(const tb::Event* event) {
-    if (event->isType(tb::stepEventType)) {
-        if (stepsLeft > 0 && --stepsLeft == 0)
-            tb::GameManager::getInstance().setGameOver();
-        return 0;
+    tb::GameManager& game = tb::GameManager::getInstance();
+    if (event->isType(tb::timerEventType)) {
+        game.setGameOver();
+        return 1;
     }
     const int before = getValue();
     const int result = ViewObject::eventHandler(event);
@@ -33,7 +33,7 @@ int GemCounter::eventHandler(const tb::Event* event) {
         return result;
     std::printf("gems %d of %d\n", getValue(), total);
     std::fflush(stdout);
-    if (getValue() >= total && stepsLeft < 0)
-        stepsLeft = stepsBeforeEnd;
+    if (before < total && getValue() >= total)
+        game.startTimer(this, stepsBeforeEnd, "end");
     return result;
 }

@@ -11,10 +11,10 @@ class GemCounter : public tb::ViewObject {
 public:
     explicit GemCounter(int gemsInRoom);
 
-    // Counts view events labelled "Gems", printing each new count, and steps toward the end.
+    // Counts view events labelled "Gems", printing each new count, and ends the game a second
+    // after the last.
     int eventHandler(const tb::Event* event) override;
 
 private:
     int total;
-    int stepsLeft = -1; // counting down to the end once every gem is in; -1 before
 };

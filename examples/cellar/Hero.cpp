@@ -74,15 +74,11 @@ void Hero::onMouse(const tb::EventMouse& mouse) {
     if (mouse.getMouseAction() != tb::MouseAction::Clicked ||
         mouse.getMouseButton() != tb::MouseButton::Left)
         return;
-    // Mouse positions come in window pixels; the world counts cells.
-    const tb::DisplayManager& display = tb::DisplayManager::getInstance();
-    const float cellWidth =
-        static_cast<float>(display.getPixelsAcross() / display.getCellsAcross());
-    const float cellHeight = static_cast<float>(display.getPixelsDown() / display.getCellsDown());
-    const tb::Vector pixel = mouse.getMousePosition();
-    const tb::Vector target(pixel.x / cellWidth, pixel.y / cellHeight);
-    const tb::Vector toward(target.x - getPosition().x, target.y - getPosition().y);
-    if (toward.getMagnitude() > 0)
+    // Mouse positions come in the picture's pixels; the world counts cells.
+    const tb::Vector target =
+        tb::DisplayManager::getInstance().pixelToCell(mouse.getMousePosition());
+    const tb::Vector toward = target - getPosition();
+    if (toward.length() > 0)
         new Spark(getPosition(), toward);
 }
 

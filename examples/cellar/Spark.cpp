@@ -21,7 +21,7 @@ Spark::Spark(tb::Vector from, tb::Vector toward) {
     setSolidity(tb::Solidity::Untouchable);
     setAltitude(3);
     setPosition(from);
-    setVelocity(toward * (sparkSpeed / toward.getMagnitude()));
+    setVelocity(toward.normalised() * sparkSpeed);
 }
 
 int Spark::eventHandler(const tb::Event* event) {

@@ -7,7 +7,6 @@
 // with a bug report or to keep as a test; `cellar --replay FILE` plays it back.
 #include "Cellar.h"
 
-#include <thrimble/DisplayManager.h>
 #include <thrimble/GameManager.h>
 #include <thrimble/LogManager.h>
 
@@ -37,13 +36,8 @@ int main(int argc, char** argv) {
     tb::GameManager& game = tb::GameManager::getInstance();
     if (const int status = chooseRecording(argc, argv); status != -1)
         return status;
+    // A window that cannot be opened is said by startUp itself.
     if (game.startUp() == -1) {
-        game.shutDown();
-        return 1;
-    }
-    if (!tb::DisplayManager::getInstance().isStarted()) {
-        std::fprintf(stderr, "cellar: no window could be opened: %s\n",
-                     tb::DisplayManager::getInstance().getFailureReason().c_str());
         game.shutDown();
         return 1;
     }

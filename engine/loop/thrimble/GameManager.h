@@ -11,12 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace tb {
 
 class Object;
+class Scene;
 
 namespace detail {
 class Recorder;
@@ -113,6 +115,17 @@ public:
     // The timers that may still fire: those of objects deleted since are not counted.
     int getTimerCount() const;
 
+    // Has the scene begin between passes, at the start of the next pass that is not paused (so
+    // that a paused game stands as it was): the world's objects are deleted, except those of the
+    // types the scene keeps, then the scene's music starts (or plays on) and its enter makes its
+    // objects, which take part in that pass from its step on. Asked before startUp, the scene
+    // begins with the first pass. A scene asked for while another waits to begin takes its
+    // place (said once in the log), and the one that waited is deleted unseen. -1, said once, for
+    // a null scene.
+    int changeScene(std::unique_ptr<Scene> scene);
+    // The scene on now: null before the first has begun and after shutDown.
+    Scene* getScene() const { return scene.get(); }
+
     void setGameOver();
     bool getGameOver() const { return gameOver; }
     int getFrameTime() const { return frameTime; }
@@ -143,6 +156,10 @@ private:
     bool guardedPass(class Clock& clock);
     // The recording's or the replay's part at the end of a pass.
     void passRecorded();
+    // Begins the scene asked for, if any, between passes.
+    void beginAskedScene();
+    // Stops the music of the scene before unless the next has the same, and starts the next's.
+    void playSceneMusic(const Scene& next);
 
     bool gameOver = false;
     bool pausesWhenUnfocused = false;
@@ -159,6 +176,13 @@ private:
     // The timers due in the pass's step phase while their events are delivered, and the next.
     std::vector<Timer> firing;
     std::size_t firingNext = 0;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<Scene> askedScene;
+    // The music label the scene on started, so that only that music is stopped for the next.
+    std::string sceneMusic;
+    std::set<std::string> unknownSceneMusicSaid;
+    bool sceneReplacedSaid = false;
+    bool nullSceneSaid = false;
     std::unique_ptr<detail::Recorder> recorder;
     std::unique_ptr<detail::Replayer> replayer;
 };

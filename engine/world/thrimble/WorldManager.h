@@ -90,6 +90,10 @@ public:
     // throws while a destructor runs waits until that destructor has returned and then leaves
     // update, as one thrown while moving does; the objects not yet deleted stay marked.
     void update();
+    // Deletes the marked objects and those made while the world was full now, as update does
+    // after its moves: for a scene change between passes, when no handler of theirs is running.
+    // Called from a handler of a marked object, it would delete the object under it.
+    void deleteMarked();
 
     // Rounds of deletion in one update or shutDown: objects deleted, then those their
     // destructors marked or made, and so on.
