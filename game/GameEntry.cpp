@@ -20,11 +20,12 @@
 
 namespace {
 
-// The data lies by paths relative to the working directory; from anywhere else the window stays
-// black and nothing else would say why.
+// The data lies by paths relative to the working directory, or beside the program; from
+// anywhere else the window stays black and nothing else would say why.
 void warnWithoutData() {
     std::error_code error;
-    if (std::filesystem::is_directory("Sprites", error))
+    if (std::filesystem::is_directory(std::filesystem::u8path(tb::Platform::findData("Sprites")),
+                                      error))
         return;
     std::fprintf(stderr, "thrimble: no Sprites/ in the working directory: run it from the "
                          "directory that holds Sprites/, Fonts/ and Audio/ (such as build/run), "

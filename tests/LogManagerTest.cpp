@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using testsupport::readLog;
 
@@ -160,6 +167,81 @@ TEST_F(LogManagerTest, AFullDiskIsSaidOnceOnStandardErrorAndTheLogStopsThere) {
         small.reset();
         std::filesystem::remove_all(dir);
     }
+}
+
+// A working directory that refuses the log (Linux's /sys, even to root), or that is Windows' own
+// folder, where a shortcut may start a game.
+std::filesystem::path unfitWorkingDirectory() {
+#ifdef _WIN32
+    wchar_t folder[MAX_PATH] = {};
+    GetWindowsDirectoryW(folder, MAX_PATH);
+    return std::filesystem::path(folder);
+#else
+    return "/sys";
+#endif
+}
+
+#ifdef _WIN32
+constexpr const char* stateVariable = "LOCALAPPDATA";
+const std::string whyMoved = " is the system's own: the log is written in ";
+#else
+constexpr const char* stateVariable = "XDG_STATE_HOME";
+const std::string whyMoved = " cannot hold the log (Permission denied): it is written in ";
+#endif
+
+std::string withoutCarriageReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+std::string readFileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(LogManagerTest, AnUnfitWorkingDirectoryPutsTheLogInTheUsersStateFolderSaidOnce) {
+    namespace fs = std::filesystem;
+    const fs::path here = fs::current_path();
+    const fs::path unfit = unfitWorkingDirectory();
+    const fs::path states = here / "states";
+    fs::remove_all(states);
+    tb::Platform::setEnvironment(stateVariable, states.u8string().c_str());
+    const fs::path state = states / tb::Platform::programName();
+    fs::current_path(unfit);
+    testing::internal::CaptureStderr();
+    for (int start = 0; start < 2; ++start) {
+        ASSERT_EQ(log.startUp(), 0);
+        log.writeLog(1, "start %d\n", start);
+        log.shutDown();
+    }
+    const std::string error = withoutCarriageReturns(testing::internal::GetCapturedStderr());
+    fs::current_path(here);
+    const std::string moved = "the working directory " + unfit.u8string();
+    const std::string line = moved + whyMoved + state.u8string();
+    EXPECT_EQ(error, std::string(tb::Platform::programName()) + ": " + line + "\n");
+    const std::string text = withoutCarriageReturns(readFileText(state / "Debugthrimble.log"));
+    EXPECT_NE(text.find("Message: " + line + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Message: start 1\n"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(unfit / "Debugthrimble.log"));
+
+    // Where no state folder can be made either, the log is where it was before.
+    std::ofstream(states / "a file") << "not a folder";
+    tb::Platform::setEnvironment(stateVariable, (states / "a file").u8string().c_str());
+    fs::current_path(unfit);
+    const int started = log.startUp();
+    fs::current_path(here);
+#ifdef _WIN32
+    // Windows' own folder takes the log when nothing else will.
+    EXPECT_EQ(started, 0);
+    log.shutDown();
+    fs::remove(unfit / "Debugthrimble.log");
+#else
+    EXPECT_EQ(started, -1);
+#endif
+    EXPECT_FALSE(fs::exists(states / "a file" / tb::Platform::programName()));
+    fs::remove_all(states);
 }
 
 } // namespace

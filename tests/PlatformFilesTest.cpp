@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -188,6 +189,105 @@ TEST_F(PlatformFilesTest, ASaveFolderIsMadeInTheUsersDataFolderOrSaidOnceWhyNot)
                     "name; nothing is saved\n"),
               1u)
         << text;
+}
+
+// Run from another folder, as from a shortcut: a relative name not in the working directory is
+// looked for beside the program, in names of any script; the working directory comes first.
+TEST_F(PlatformFilesTest, DataMissingFromTheWorkingDirectoryIsFoundBesideTheProgram) {
+    const fs::path program = fs::u8path(tb::Platform::programFolder());
+    ASSERT_TRUE(fs::is_directory(program)) << program;
+    const std::string own = tb::Platform::programName();
+    EXPECT_TRUE(fs::exists(program / own) || fs::exists(program / (own + ".exe"))) << program;
+    const fs::path here = fs::current_path();
+    const std::string beside = "platform-beside";
+    std::error_code stale;
+    fs::remove_all(program / beside, stale);
+    // A folder of its own: on Windows the lock of an earlier test still holds a file in root.
+    const fs::path elsewhere = fs::absolute("platform-elsewhere");
+    fs::remove_all(elsewhere, stale);
+    ASSERT_TRUE(fs::create_directories(elsewhere));
+    fs::current_path(elsewhere);
+    struct Case {
+        std::string name;
+        bool inWorkingDirectory;
+        bool besideProgram;
+        // What findData answers: the name itself, or the file beside the program.
+        bool answersBeside;
+    };
+    std::vector<Case> cases;
+    for (const char* name : names) {
+        cases.push_back({beside + "/" + name + "/only beside.txt", false, true, true});
+        cases.push_back({beside + "/" + name + "/in both.txt", true, true, false});
+        cases.push_back({beside + "/" + name + "/nowhere.txt", false, false, false});
+    }
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const fs::path relative = fs::u8path(each.name);
+        if (each.inWorkingDirectory) {
+            fs::create_directories(relative.parent_path());
+            std::ofstream(relative) << "here";
+        }
+        if (each.besideProgram) {
+            fs::create_directories((program / relative).parent_path());
+            std::ofstream(program / relative) << "beside";
+        }
+        const std::string found = tb::Platform::findData(each.name);
+        if (!each.answersBeside) {
+            EXPECT_EQ(found, each.name);
+            continue;
+        }
+        EXPECT_TRUE(fs::equivalent(fs::u8path(found), program / relative)) << found;
+        // Opened by the engine's own call, as the loaders open it.
+        std::FILE* file = tb::Platform::openFile(found, "rb");
+        ASSERT_NE(file, nullptr);
+        char text[16] = {};
+        std::fread(text, 1, sizeof text - 1, file);
+        std::fclose(file);
+        EXPECT_STREQ(text, "beside");
+    }
+    // An absolute name, and no name, are answered as they are.
+    const std::string absolute = (program / beside / "absent.txt").u8string();
+    EXPECT_EQ(tb::Platform::findData(absolute), absolute);
+    EXPECT_EQ(tb::Platform::findData(""), "");
+    fs::current_path(here);
+    fs::remove_all(program / beside, stale);
+    fs::remove_all(elsewhere, stale);
+}
+
+TEST_F(PlatformFilesTest, AStateFolderIsMadeInTheUsersStateFolderOrIsEmpty) {
+#ifdef _WIN32
+    const char* variable = "LOCALAPPDATA";
+#else
+    const char* variable = "XDG_STATE_HOME";
+#endif
+    const std::string states = "platform-states";
+    std::error_code stale;
+    fs::remove_all(fs::u8path(states), stale);
+    const fs::path absolute = fs::absolute(fs::u8path(states));
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const fs::path user = absolute / fs::u8path(name);
+        tb::Platform::setEnvironment(variable, user.u8string().c_str());
+        const std::string folder = tb::Platform::stateFolder("hunt");
+        EXPECT_EQ(folder, (user / "hunt").u8string());
+        EXPECT_TRUE(fs::is_directory(fs::u8path(folder)));
+    }
+    // Under a file no folder can be made.
+    fs::create_directories(absolute);
+    std::ofstream(absolute / "a file") << "not a folder";
+    tb::Platform::setEnvironment(variable, (absolute / "a file").u8string().c_str());
+    EXPECT_EQ(tb::Platform::stateFolder("hunt"), "");
+#ifndef _WIN32
+    // The XDG rule: a relative XDG_STATE_HOME is ignored for HOME's .local/state.
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    tb::Platform::setEnvironment("HOME", (absolute / "home").c_str());
+    tb::Platform::setEnvironment(variable, "relative/state");
+    EXPECT_EQ(tb::Platform::stateFolder("hunt"), (absolute / "home/.local/state/hunt").string());
+    tb::Platform::setEnvironment("HOME", savedHome.c_str());
+    unsetenv(variable);
+#endif
+    fs::remove_all(absolute, stale);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
 
 namespace tb {
 
@@ -28,21 +29,57 @@ LogManager& LogManager::getInstance() {
 int LogManager::startUp() {
     if (started)
         return 0;
-    const std::string path = folder.empty() ? fileName : folder + "/" + fileName;
-    logFile = Platform::openFile(path, "w+");
     flush = true;
+    movedReason.clear();
+    // A folder the program chose is its own affair; only the working directory is second-guessed.
+    const bool systems = folder.empty() && Platform::workingFolderIsSystems();
+    int error = 0;
+    if (!systems) {
+        logFile = Platform::openFile(folder.empty() ? fileName : folder + "/" + fileName, "w+");
+        error = errno;
+    }
+    const bool refused = error == EACCES || error == EPERM || error == EROFS;
+    if (!logFile && folder.empty() && (systems || refused))
+        openInStateFolder(systems ? "is the system's own: the log"
+                                  : std::string("cannot hold the log (") + std::strerror(error) +
+                                        "): it");
+    if (!logFile && systems) {
+        logFile = Platform::openFile(fileName, "w+");
+        error = errno;
+    }
     if (!logFile) {
         // The program goes on without a log; whoever started it should know there is none.
         if (!openFailureSaid)
             std::fprintf(stderr, "%s: the log cannot be created (%s); going on without a log\n",
-                         fileName, std::strerror(errno));
+                         fileName, std::strerror(error));
         openFailureSaid = true;
         return -1;
     }
     writeFailed = false;
     started = true;
     writeLog("LOG MANAGER STARTED\n");
+    if (!movedReason.empty())
+        writeLog(10, "%s\n", movedReason.c_str());
     return 0;
+}
+
+// A working directory that cannot hold the log, or should not: the user's own state folder of
+// the program instead, said once on standard error and in every log written there.
+void LogManager::openInStateFolder(const std::string& why) {
+    const std::string state = Platform::stateFolder(Platform::programName());
+    if (state.empty())
+        return;
+    logFile = Platform::openFile(state + "/" + fileName, "w+");
+    if (!logFile)
+        return;
+    std::error_code unknown;
+    const std::string here = std::filesystem::current_path(unknown).u8string();
+    movedReason = "the working directory " + here + " " + why + " is written in " + state;
+    if (movedSaid)
+        return;
+    movedSaid = true;
+    std::fprintf(stderr, "%s: %s\n", Platform::programName(), movedReason.c_str());
+    std::fflush(stderr);
 }
 
 void LogManager::setFolder(const std::string& newFolder) {

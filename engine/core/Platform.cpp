@@ -11,6 +11,7 @@
 #include "SystemCalls.h"
 
 #include <atomic>
+#include <filesystem>
 
 namespace tb {
 
@@ -159,6 +160,54 @@ std::string Platform::saveFolder(const std::string& game) {
 
 const char* Platform::programName() {
     return system::programName();
+}
+
+std::string Platform::programFolder() {
+    // The program's file does not move while it runs.
+    static const std::string folder = system::programFolder();
+    return folder;
+}
+
+std::string Platform::findData(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // UTF-8 both ways, as Windows' narrow paths are in the ANSI code page.
+    const fs::path asked = fs::u8path(path);
+    if (path.empty() || asked.is_absolute() || fs::exists(asked, error))
+        return path;
+    const std::string folder = programFolder();
+    if (folder.empty())
+        return path;
+    const fs::path beside = fs::u8path(folder) / asked;
+    return fs::exists(beside, error) ? beside.u8string() : path;
+}
+
+std::string Platform::stateFolder(const std::string& name) {
+    const std::string state = system::userStateFolder();
+    if (state.empty() || name.empty())
+        return "";
+    // In the system's own separators, as its user reads the path in a message.
+    const std::string folder =
+        (std::filesystem::u8path(state) / std::filesystem::u8path(name)).u8string();
+    return system::makeFolders(folder) ? folder : "";
+}
+
+bool Platform::workingFolderIsSystems() {
+    return system::workingFolderIsSystems();
+}
+
+bool Platform::standardErrorSeen() {
+    return system::standardErrorSeen();
+}
+
+void Platform::showMessageBox(const std::string& title, const std::string& text, Notice kind) {
+    if (system::messageBoxesAllowed())
+        system::showMessageBox(title, text, kind);
+}
+
+void Platform::tellUnseen(const std::string& title, const std::string& text, Notice kind) {
+    if (!system::standardErrorSeen())
+        showMessageBox(title, text, kind);
 }
 
 bool Platform::soundDeviceOpens() {

@@ -6,6 +6,7 @@
 #include <thrimble/AudioDevice.h>
 #include <thrimble/Backend.h>
 #include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,7 @@ int DisplayManager::startUp() {
         shape.cellHeight = cellHeight;
         shape.pixelsAcross = pixelsAcross;
         shape.pixelsDown = pixelsDown;
-        shape.fontFile = defaultFontFile;
+        shape.fontFile = Platform::findData(defaultFontFile);
         if (!backend->open(shape, title, failureReason) && failureReason.empty())
             failureReason = std::string("the ") + backend->name() + " backend did not open";
     }
@@ -152,7 +153,8 @@ void DisplayManager::setTitle(const std::string& newTitle) {
 
 int DisplayManager::setIcon(const std::string& imageFile) {
     // Said now, where the game set it, rather than when some later window opens.
-    if (std::FILE* file = std::fopen(imageFile.c_str(), "rb")) {
+    const std::string found = Platform::findData(imageFile);
+    if (std::FILE* file = Platform::openFile(found, "rb")) {
         std::fclose(file);
     } else {
         LogManager::getInstance().writeLog(3, "Window icon refused: \"%s\" cannot be opened\n",
@@ -160,7 +162,7 @@ int DisplayManager::setIcon(const std::string& imageFile) {
         return -1;
     }
     auto asked = std::make_unique<detail::WindowIcon>();
-    asked->file = imageFile;
+    asked->file = found;
     std::swap(icon, asked);
     if (!started)
         return 0;

@@ -35,6 +35,15 @@ namespace {
 // The notice of a paused game stands just below the counters' row.
 constexpr float noticeRow = 3;
 
+// A fault that ends the game: on standard error and in the log, and in a box for a player who
+// sees neither, as after a double click on a program of the desktop on Windows.
+void sayFatal(const std::string& line) {
+    LogManager::getInstance().writeError("%s", line.c_str());
+    Platform::tellUnseen(DisplayManager::getInstance().getTitle(),
+                         std::string(Platform::programName()) + ": " + line,
+                         Platform::Notice::Error);
+}
+
 } // namespace
 
 GameManager::GameManager() {
@@ -54,8 +63,8 @@ int GameManager::startUp() {
     WorldManager& world = WorldManager::getInstance();
     log.startUp();
     if (!display.knowsBackend()) {
-        log.writeError("there is no display backend named \"%s\"; this engine has %s",
-                       display.getBackendName().c_str(), DisplayManager::getBackendNames().c_str());
+        sayFatal("there is no display backend named \"" + display.getBackendName() +
+                 "\"; this engine has " + DisplayManager::getBackendNames());
         return -1;
     }
     ResourceManager::getInstance().startUp();
@@ -82,9 +91,9 @@ int GameManager::startUp() {
         // The desktop's window is what a player misses; another backend says its own name.
         const std::string name = display.getBackendName();
         if (name == "sfml")
-            log.writeError("no window could be opened: %s", reason.c_str());
+            sayFatal("no window could be opened: " + reason);
         else
-            log.writeError("the %s backend could not open: %s", name.c_str(), reason.c_str());
+            sayFatal("the " + name + " backend could not open: " + reason);
         return -1;
     }
     if (!started || gameOver) {
@@ -152,7 +161,7 @@ int GameManager::run() {
     LogManager& log = LogManager::getInstance();
     detail::Backend* backend = DisplayManager::getInstance().getBackend();
     if (!started || !backend) {
-        log.writeError("the game loop cannot run before the game manager has started up");
+        sayFatal("the game loop cannot run before the game manager has started up");
         return -1;
     }
     Clock clock;
@@ -181,8 +190,7 @@ void GameManager::paceFrame() {
 
 int GameManager::runPasses(int count) {
     if (!started || !DisplayManager::getInstance().getBackend()) {
-        LogManager::getInstance().writeError(
-            "the game loop cannot run before the game manager has started up");
+        sayFatal("the game loop cannot run before the game manager has started up");
         return -1;
     }
     Clock clock;
@@ -194,7 +202,7 @@ int GameManager::runPasses(int count) {
 void GameManager::failPass(const char* what) {
     // The pass stopped half-way, so no further pass can trust the world; the shut-down that
     // follows still deletes every object and closes the log whole.
-    LogManager::getInstance().writeError("%s", what);
+    sayFatal(what);
     exitStatus = 1;
     if (!gameOver)
         setGameOver();

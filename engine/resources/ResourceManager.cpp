@@ -60,7 +60,8 @@ int ResourceManager::loadSprite(std::string fileName, std::string label) {
                      label.c_str());
         return -1;
     }
-    SpriteFileResult result = SpriteFileParser().readFile(fileName, label);
+    // The log names the file as the game did, wherever it was found.
+    SpriteFileResult result = SpriteFileParser().readFile(Platform::findData(fileName), label);
     linesRead = result.linesRead;
     report(fileName, result);
     if (!result.sprite)
@@ -94,7 +95,7 @@ int ResourceManager::loadSound(std::string fileName, std::string label) {
         log.writeLog(3, "Attempted to add additional sound but resource manager was full\n");
         return -1;
     }
-    if (sounds[soundCount].load(fileName, audio()) == -1) {
+    if (sounds[soundCount].load(Platform::findData(fileName), audio()) == -1) {
         log.writeLog(3, "Failed to find sound with file name %s\n", fileName.c_str());
         return -1;
     }
@@ -112,7 +113,7 @@ int ResourceManager::loadMusic(std::string fileName, std::string label) {
         log.writeLog(3, "Attempted to add additional music but resource manager was full\n");
         return -1;
     }
-    if (musics[musicCount].load(fileName, audio()) == -1) {
+    if (musics[musicCount].load(Platform::findData(fileName), audio()) == -1) {
         log.writeLog(3, "Failed to find music with file name %s\n", fileName.c_str());
         return -1;
     }

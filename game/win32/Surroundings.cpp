@@ -7,6 +7,7 @@
 #include "Surroundings.h"
 
 #include <thrimble/LogManager.h>
+#include <thrimble/Platform.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Set by scripts and tests that run the program without anyone to click a message away.
-constexpr const wchar_t* noMessageBoxVariable = L"THRIMBLE_NO_MESSAGE_BOX";
 
 // Where settleSurroundings put the log, in UTF-8, and what it had to do instead.
 std::string settledState;
@@ -50,27 +48,15 @@ std::string narrowOf(const std::wstring& wide) {
     return text;
 }
 
-fs::path programFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return fs::path();
-        if (length < path.size()) {
-            path.resize(length);
-            return fs::path(path).parent_path();
-        }
-        path.resize(path.size() * 2);
-    }
-}
+// The letter game's own folder in %LOCALAPPDATA%, whose name the player's older logs carry.
+constexpr const char* stateFolderName = "Thrimble";
 
-// %LOCALAPPDATA%\Thrimble, where Windows programs keep a user's own state.
-fs::path userStateFolder() {
+// The state folder as the log names it when it cannot be made.
+std::string placeOfState() {
     const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
     if (!local || !*local)
-        return fs::path();
-    return fs::path(local) / L"Thrimble";
+        return std::string("%LOCALAPPDATA%\\") + stateFolderName;
+    return narrowOf((fs::path(local) / stateFolderName).wstring());
 }
 
 // Someone sees a standard stream when it is a console, a pipe or a file; a program started by
@@ -82,9 +68,8 @@ bool isSeen(DWORD stream) {
     return GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
-bool messageBoxesAllowed() {
-    const wchar_t* quiet = _wgetenv(noMessageBoxVariable);
-    return !quiet || !*quiet;
+void showBox(const std::string& text, tb::Platform::Notice kind) {
+    tb::Platform::showMessageBox("Thrimble", text, kind);
 }
 
 // A program of the desktop started from cmd.exe has no standard handles: it writes into its
@@ -106,17 +91,13 @@ bool writeToParentConsole(const std::string& text) {
     return wrote;
 }
 
-void showBox(const std::string& text, UINT icon) {
-    MessageBoxW(nullptr, wideOf(text).c_str(), L"Thrimble", MB_OK | icon);
-}
-
 } // namespace
 
 // The data lies beside the program wherever it is started from; the log goes to the user's
 // state folder, since the program's own folder may be one that only administrators can write.
 bool settleSurroundings(std::string& problem) {
     problem.clear();
-    const fs::path folder = programFolder();
+    const fs::path folder = fs::u8path(tb::Platform::programFolder());
     std::error_code error;
     if (folder.empty() || !fs::is_directory(folder / "Sprites", error)) {
         problem = "thrimble: no Sprites folder beside thrimble.exe in " +
@@ -129,16 +110,14 @@ bool settleSurroundings(std::string& problem) {
         problem = "thrimble: cannot enter " + narrowOf(folder.wstring()) + ": " + error.message();
         return false;
     }
-    const fs::path state = userStateFolder();
     // Without a state folder the log is written beside the data, as on other systems.
-    if (!state.empty() && (fs::create_directories(state, error), fs::is_directory(state, error))) {
-        tb::LogManager::getInstance().setFolder(narrowOf(state.wstring()));
-        settledState = narrowOf(state.wstring());
+    const std::string state = tb::Platform::stateFolder(stateFolderName);
+    if (!state.empty()) {
+        tb::LogManager::getInstance().setFolder(state);
+        settledState = state;
         return true;
     }
-    settledNote =
-        (state.empty() ? std::string("%LOCALAPPDATA%\\Thrimble") : narrowOf(state.wstring())) +
-        " cannot be made; the log and the lock are beside the game";
+    settledNote = placeOfState() + " cannot be made; the log and the lock are beside the game";
     return true;
 }
 
@@ -156,8 +135,7 @@ std::string stateFolder() {
 void reportFatal(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
-    if (messageBoxesAllowed() && !isSeen(STD_ERROR_HANDLE))
-        showBox(message, MB_ICONERROR);
+    tb::Platform::tellUnseen("Thrimble", message, tb::Platform::Notice::Error);
 }
 
 // From the wide command line: what main was handed is in the ANSI code page.
@@ -174,8 +152,7 @@ std::vector<std::string> commandLineArguments(int, const char* const*) {
 }
 
 void warnUnseen(const std::string& message) {
-    if (messageBoxesAllowed() && !isSeen(STD_ERROR_HANDLE))
-        showBox(message, MB_ICONWARNING);
+    tb::Platform::tellUnseen("Thrimble", message, tb::Platform::Notice::Warning);
 }
 
 void tellUser(const std::string& text, bool isError) {
@@ -187,8 +164,7 @@ void tellUser(const std::string& text, bool isError) {
     }
     if (writeToParentConsole(text))
         return;
-    if (messageBoxesAllowed())
-        showBox(text, isError ? MB_ICONERROR : MB_ICONINFORMATION);
+    showBox(text, isError ? tb::Platform::Notice::Error : tb::Platform::Notice::Information);
 }
 
 const char* usageOfSurroundings() {

@@ -2,13 +2,15 @@
 // SPDX-FileCopyrightText: 2026 the Thrimble maintainers
 
 // A program built outside the engine's tree against an installed engine: a runner moves right
-// into a wall that blocks it, and the program ends itself after a fixed number of passes.
+// into a wall that blocks it, and the program ends itself after a fixed number of passes. It
+// loads a sprite of the guide's from sprites/ beside it, as a game's data.
 #include <thrimble/DisplayManager.h>
 #include <thrimble/EventCollision.h>
 #include <thrimble/EventStep.h>
 #include <thrimble/GameManager.h>
 #include <thrimble/LogManager.h>
 #include <thrimble/Object.h>
+#include <thrimble/ResourceManager.h>
 #include <thrimble/WorldManager.h>
 
 namespace {
@@ -66,6 +68,11 @@ int main() {
         game.shutDown();
         return 1;
     }
+    // By a path relative to the program's folder, which need not be the working directory.
+    const bool loaded =
+        tb::ResourceManager::getInstance().loadSprite("sprites/wall.txt", "wall") == 0;
+    tb::LogManager::getInstance().writeLog(1, "consumer: %s\n",
+                                           loaded ? "wall sprite loaded" : "no wall sprite");
     new Wall;
     new Runner;
     game.run();

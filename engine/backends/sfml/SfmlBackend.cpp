@@ -234,7 +234,8 @@ bool SfmlBackend::open(const PictureShape& pictureShape, const std::string& titl
     glyphCache = {};
     // The font library's own report is replaced by one line that says what follows.
     std::streambuf* const fontLibraryReports = sf::err().rdbuf(nullptr);
-    const bool fontLoaded = font.loadFromFile(shape.fontFile);
+    // By its UTF-8 path, as the program's folder may be named outside the ANSI code page.
+    const bool fontLoaded = fontStream.open(shape.fontFile) && font.loadFromStream(fontStream);
     sf::err().rdbuf(fontLibraryReports);
     if (!fontLoaded) {
         LogManager::getInstance().writeLog(10, "FAILED TO PROPERLY LOAD DEFAULT FONT\n");
@@ -357,7 +358,8 @@ bool SfmlBackend::setIcon(const WindowIcon& icon, std::string& failure) {
     if (!icon.file.empty()) {
         // The image library's own report is replaced by the caller's one line.
         std::streambuf* const reports = sf::err().rdbuf(nullptr);
-        const bool loaded = image.loadFromFile(icon.file);
+        FileStream file;
+        const bool loaded = file.open(icon.file) && image.loadFromStream(file);
         sf::err().rdbuf(reports);
         if (!loaded) {
             failure = "\"" + icon.file + "\" is no image that can be read (PNG, BMP, TGA or JPEG)";

@@ -10,6 +10,7 @@
 #include "KeyboardReader.h"
 
 #include <thrimble/Backend.h>
+#include <thrimble/sfml/FileStream.h>
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Font.hpp>
@@ -81,6 +82,8 @@ private:
 
     PictureShape shape;
     std::unique_ptr<sf::RenderWindow> window;
+    // The font reads its file as it draws, through a stream that must outlive it.
+    FileStream fontStream;
     sf::Font font;
     sf::Color backgroundColor = sf::Color::Black;
     int characterSize = 24;

@@ -57,6 +57,19 @@ std::string storageProblem(const std::string& folder);
 
 const char* programName();
 
+// The folder of the running program's file; empty when the system does not say.
+std::string programFolder();
+// Where the user's programs keep what is neither data nor a save, such as logs
+// (XDG_STATE_HOME, ~/.local/state, %LOCALAPPDATA%); empty when the system does not say.
+std::string userStateFolder();
+// Whether the working directory is one of the system's own (Windows' folder or its System32).
+bool workingFolderIsSystems();
+bool standardErrorSeen();
+// Whether THRIMBLE_NO_MESSAGE_BOX leaves the boxes out; false where there are none.
+bool messageBoxesAllowed();
+// A box with the text that waits for the user's OK; nothing where there are no boxes.
+void showMessageBox(const std::string& title, const std::string& text, Platform::Notice kind);
+
 // A function of the loaded OpenAL library by name; null when there is none.
 void* openAlFunction(const char* name);
 

@@ -19,7 +19,10 @@ public:
     ~LogManager() override;
 
     // Opens (and empties) the log file; -1 when it cannot be opened. A log that cannot be
-    // opened, or later written (a full disk), is said once on standard error.
+    // opened, or later written (a full disk), is said once on standard error. Without a folder
+    // of setFolder, a working directory that refuses the log, or is the system's own (Windows'
+    // folder, where a shortcut may start a game), puts it in Platform::stateFolder of the
+    // program's name instead, said once on standard error and in the log.
     int startUp() override;
     void shutDown() override;
 
@@ -50,6 +53,7 @@ private:
     LogManager();
     int writeEntry(const char* format, std::va_list arguments);
     void noteWriteFailure(int error);
+    void openInStateFolder(const std::string& why);
 
     const char* fileName = "Debugthrimble.log";
     std::string folder;
@@ -59,6 +63,9 @@ private:
     char timeStamp[30] = {};
     bool openFailureSaid = false;
     bool writeFailed = false;
+    // Why the log is not in the working directory; empty when it is.
+    std::string movedReason;
+    bool movedSaid = false;
 };
 
 } // namespace tb

@@ -78,6 +78,35 @@ public:
     // standard error.
     static const char* programName();
 
+    // The folder that holds the running program's file, in UTF-8; empty when the system does
+    // not say (a browser).
+    static std::string programFolder();
+    // Where a data file named relative to the working directory stands: `path` itself when it
+    // is there (or absolute, or found nowhere else), otherwise the same path beside the program,
+    // so that a game started from a shortcut or another folder still finds its sprites, sounds
+    // and font. The engine's loaders ask this of every file they open.
+    static std::string findData(const std::string& path);
+    // The folder for a program's own state that is no save, such as its log: XDG_STATE_HOME/NAME
+    // or ~/.local/state/NAME on Linux, the folder NAME in %LOCALAPPDATA% on Windows, made if it is
+    // not there; empty when it cannot be. Nothing is said: the caller says what it does instead.
+    static std::string stateFolder(const std::string& name);
+    // Whether the working directory is one of the system's own (Windows' folder, where a
+    // shortcut without a folder to start in puts a program), where no log belongs.
+    static bool workingFolderIsSystems();
+
+    // What a message box says: its icon.
+    enum class Notice { Information, Warning, Error };
+    // Whether someone sees standard error: a console, a pipe or a file. On Windows a program of
+    // the desktop started by a double click has none; elsewhere it is always so.
+    static bool standardErrorSeen();
+    // Shows the text in a box titled `title` that waits for the user's OK, on Windows, unless
+    // THRIMBLE_NO_MESSAGE_BOX is set to anything but nothing (scripts and tests with nobody to
+    // click). Elsewhere nothing.
+    static void showMessageBox(const std::string& title, const std::string& text, Notice kind);
+    // The same box only when nobody sees standard error, where the text has been said already:
+    // how a fault reaches a player who started the game by a double click.
+    static void tellUnseen(const std::string& title, const std::string& text, Notice kind);
+
     // Whether the default sound device opens. The audio library gives no sign of its own:
     // without a device it reports every failed call, and a music stream spins a core. Whatever
     // the audio libraries say on standard error while trying is dropped.

@@ -32,7 +32,8 @@ public:
 
     // Starts log, resource, world, display and input, then sizes the world. -1 on game over, and
     // -1 when no window opened or the backend is unknown (said on standard error and in the
-    // log): without a window nothing could end the loop.
+    // log, and in a message box when nobody sees standard error: Platform::tellUnseen): without
+    // a window nothing could end the loop.
     int startUp() override;
 
     // Chooses what shows the game, before startUp: "sfml" (the desktop window, the default),
@@ -69,8 +70,9 @@ public:
     // followed by the backend's pacing, which sleeps out the frame (a browser paces by itself,
     // the headless backend may run as fast as asked). Returns the program's exit status: 0, or
     // 1 when a pass failed (an event handler threw, or memory ran out), which is said on
-    // standard error and in the log and ends the loop. The program then shuts down as usual
-    // and returns the status from main. -1 without startUp: nothing could end the loop.
+    // standard error and in the log (and in a message box, as startUp's faults) and ends the loop.
+    // The program then shuts down as usual and returns the status from main. -1 without startUp:
+    // nothing could end the loop.
     int run();
 
     // Runs `count` passes (fewer if the game ends), unpaced, as run does them: for a program
