@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -78,12 +79,22 @@ constexpr float frameInkWidth = 1187, frameInkHeight = 907;
 } // namespace
 
 WindowManager::WindowManager() {
-    pid = startQuietly({"timeout", "900", "openbox"});
-    const auto deadline = SteadyClock::now() + std::chrono::seconds(30);
-    while (pid > 0 && !ready && SteadyClock::now() < deadline) {
-        ready = hasWindowManager();
-        if (!ready)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // An openbox that ends before it manages the screen (seen once, on a loaded machine) is said
+    // with its status and started once more; one that never manages it fails the test.
+    for (int start = 0; start < 2 && !ready; ++start) {
+        pid = startQuietly({"timeout", "900", "openbox"});
+        const auto deadline = SteadyClock::now() + std::chrono::seconds(30);
+        while (pid > 0 && !ready && SteadyClock::now() < deadline) {
+            ready = hasWindowManager();
+            int status = 0;
+            if (!ready && waitpid(pid, &status, WNOHANG) == pid) {
+                std::fprintf(stderr, "openbox ended before it managed the screen (status %d)\n",
+                             WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+                pid = -1;
+            } else if (!ready) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
     }
 }
 
