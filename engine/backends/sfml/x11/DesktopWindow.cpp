@@ -123,6 +123,9 @@ DesktopWindow::~DesktopWindow() {
 // client leaves, and refuses the connections that come during the reset.
 bool DesktopWindow::holdDesktop(std::string& failure) {
     releaseDesktop();
+    // A server that goes away during XOpenDisplay's own round trips ends the process through
+    // the handler too: set first, it says so in the one line, where Xlib's would print its own.
+    XSetIOErrorHandler(onXIOError);
     system->held = XOpenDisplay(nullptr);
     failure = system->held ? "" : noDisplayReason();
     return system->held != nullptr;
