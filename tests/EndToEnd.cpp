@@ -69,9 +69,12 @@ pid_t startXvfb(const std::string& screen, std::string& name) {
         const int null = open("/dev/null", O_RDWR);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        std::vector<std::string> words = {"Xvfb",    "-displayfd", std::to_string(fds[1]),
-                                          "-ac",     "-nolisten",  "tcp",
-                                          "-screen", "0",          screen};
+        // -noreset: a server resets as its last client leaves, refusing a client that
+        // connects meanwhile, as a game starting just after a capture may.
+        std::vector<std::string> words = {"Xvfb",     "-displayfd", std::to_string(fds[1]),
+                                          "-ac",      "-nolisten",  "tcp",
+                                          "-noreset", "-screen",    "0",
+                                          screen};
         execvp("Xvfb", argvOf(words).data());
         _exit(127);
     }

@@ -28,7 +28,8 @@ shoot() {
   }
   trap cleanup RETURN
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x24" >/dev/null 2>&1 &
+  # -noreset: a client connecting as the last one leaves is not refused.
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${size}x24" >/dev/null 2>&1 &
   xvfb=$!
   exec 3>&-
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
